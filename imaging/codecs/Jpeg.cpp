@@ -1,12 +1,14 @@
 #include "imaging/codecs/Jpeg.h"
 
 #include "imaging/Messages.h"
+#include "imaging/codecs/Limits.h"
 #include "platform/Exception.h"
 
+#include <jpeglib.h>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <jpeglib.h>
+#include <new>
 #include <vector>
 
 namespace codecs {
@@ -27,87 +29,103 @@ void onError(j_common_ptr cinfo) {
 }
 void onMessage(j_common_ptr, int) {}
 
-[[noreturn]] void fail(const char* message) {
-    throw Exception(msg::invalidJpeg(QString::fromLocal8Bit(message)));
+[[noreturn]] void fail(const QString& reason) {
+    throw Exception(msg::invalidJpeg(reason));
+}
+[[noreturn]] void libraryFailed(const char* text) {
+    fail(msg::libraryRefused(QStringLiteral("libjpeg"), QString::fromLocal8Bit(text)));
 }
 
-constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
+// libjpeg's decompressor, released in ordinary C++ code whichever way decoding ends. The
+// steps below jump back out of the library on errors; only plain data lives in their frames.
+struct Session {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    bool created = false;
+    ~Session() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+};
 
-// Decodes into `out` (BGR rows). Returns false with `err.message` set on failure. Only
-// plain data lives in this frame, so the jump out of libjpeg skips no destructor.
-bool decode(const unsigned char* data, unsigned long size, int scale, ErrorManager& err, int& w, int& h,
-            std::vector<unsigned char>& out, JpegInfo* info) {
-    jpeg_decompress_struct cinfo;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = onError;
-    err.pub.emit_message = onMessage;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data, size);
-    if (info) jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
-    jpeg_read_header(&cinfo, TRUE);
-    if (info) {
-        info->width = int(cinfo.image_width);
-        info->height = int(cinfo.image_height);
-        info->components = cinfo.num_components;
-        for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
-            if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
-                info->hasExif = true;
-        jpeg_destroy_decompress(&cinfo);
-        return true;
-    }
-    if (std::int64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
-        std::snprintf(err.message, sizeof err.message, "too large");
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = unsigned(scale);
-    cinfo.out_color_space = JCS_EXT_BGR;
-    cinfo.do_fancy_upsampling = TRUE;
-    jpeg_start_decompress(&cinfo);
-    w = int(cinfo.output_width);
-    h = int(cinfo.output_height);
-    const size_t stride = size_t(w) * 3;
-    out.resize(stride * size_t(h));
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out.data() + stride * cinfo.output_scanline;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+bool readHeader(Session& s, QByteArrayView data, bool markers) {
+    s.cinfo.err = jpeg_std_error(&s.err.pub);
+    s.err.pub.error_exit = onError;
+    s.err.pub.emit_message = onMessage;
+    if (setjmp(s.err.jump)) return false;
+    jpeg_create_decompress(&s.cinfo);
+    s.created = true;
+    jpeg_mem_src(&s.cinfo, reinterpret_cast<const unsigned char*>(data.data()),
+                 (unsigned long)data.size());
+    if (markers) jpeg_save_markers(&s.cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&s.cinfo, TRUE);
     return true;
+}
+
+bool start(Session& s, int scale) {
+    if (setjmp(s.err.jump)) return false;
+    s.cinfo.scale_num = 1;
+    s.cinfo.scale_denom = unsigned(scale);
+    s.cinfo.out_color_space = JCS_EXT_BGR;
+    s.cinfo.do_fancy_upsampling = TRUE;
+    jpeg_start_decompress(&s.cinfo);
+    return true;
+}
+
+bool readRows(Session& s, JSAMPROW* rows) {
+    if (setjmp(s.err.jump)) return false;
+    while (s.cinfo.output_scanline < s.cinfo.output_height) {
+        JSAMPROW* at = rows + s.cinfo.output_scanline;
+        jpeg_read_scanlines(&s.cinfo, at, s.cinfo.output_height - s.cinfo.output_scanline);
+    }
+    jpeg_finish_decompress(&s.cinfo);
+    return true;
+}
+
+// Reads the header and checks the frame against the data: at most the largest picture,
+// and no more 8 x 8 blocks than the coded data can hold. Huffman coding spends at least a
+// bit on every block of every component (a DC code; sequential scans add an end-of-block
+// code); arithmetic coding has no such floor and is refused.
+void open(Session& s, QByteArrayView data, bool markers) {
+    if (data.isEmpty()) fail(msg::noData());
+    if (!readHeader(s, data, markers)) libraryFailed(s.err.message);
+    const jpeg_decompress_struct& c = s.cinfo;
+    const std::int64_t w = c.image_width, h = c.image_height;
+    if (w * h > kMaxPixels) fail(msg::pictureTooLarge(w, h, kMaxPixels));
+    if (c.arith_code) fail(msg::arithmeticCodingUnsupported());
+    std::int64_t blocks = 0;
+    for (int i = 0; i < c.num_components; ++i)
+        blocks += std::int64_t(c.comp_info[i].width_in_blocks) * c.comp_info[i].height_in_blocks;
+    const std::int64_t coded = std::int64_t(c.src->bytes_in_buffer);  // after the first scan header
+    if (8 * coded < blocks) fail(msg::pixelsExceedData(w, h, coded));
 }
 
 }  // namespace
 
 JpegInfo ReadJpegInfo(QByteArrayView data) {
-    ErrorManager err{};
+    Session s;
+    open(s, data, true);
     JpegInfo info;
-    int w = 0, h = 0;
-    std::vector<unsigned char> none;
-    if (data.isEmpty()) fail("empty");
-    if (!decode(reinterpret_cast<const unsigned char*>(data.data()), (unsigned long)data.size(), 1, err, w, h, none,
-                &info))
-        fail(err.message);
+    info.width = int(s.cinfo.image_width);
+    info.height = int(s.cinfo.image_height);
+    info.components = s.cinfo.num_components;
+    for (jpeg_saved_marker_ptr m = s.cinfo.marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
+            std::memcmp(m->data, "Exif\0\0", 6) == 0)
+            info.hasExif = true;
     return info;
 }
 
 QImage DecodeJpeg(QByteArrayView data, int scale) {
     if (scale != 1 && scale != 2 && scale != 4 && scale != 8) scale = 1;
-    if (data.isEmpty()) fail("empty");
-    ErrorManager err{};
-    int w = 0, h = 0;
-    std::vector<unsigned char> pixels;
-    if (!decode(reinterpret_cast<const unsigned char*>(data.data()), (unsigned long)data.size(), scale, err, w, h,
-                pixels, nullptr))
-        fail(err.message);
-    QImage img(w, h, QImage::Format_BGR888);
-    if (img.isNull()) fail("out of memory");
-    for (int y = 0; y < h; ++y) std::memcpy(img.scanLine(y), pixels.data() + size_t(y) * size_t(w) * 3, size_t(w) * 3);
+    Session s;
+    open(s, data, false);
+    if (!start(s, scale)) libraryFailed(s.err.message);
+    // Rows go straight into the picture: one buffer of the output's size.
+    QImage img(int(s.cinfo.output_width), int(s.cinfo.output_height), QImage::Format_BGR888);
+    if (img.isNull()) throw std::bad_alloc();
+    std::vector<JSAMPROW> rows(static_cast<size_t>(img.height()));
+    for (int y = 0; y < img.height(); ++y) rows[size_t(y)] = img.scanLine(y);
+    if (!readRows(s, rows.data())) libraryFailed(s.err.message);
     return img;
 }
 
@@ -119,7 +137,8 @@ int JpegScaleFor(int sourceSide, int targetSide) {
 }
 
 namespace {
-bool encode(const QImage& img, int quality, ErrorManager& err, unsigned char*& buffer, unsigned long& size) {
+bool encode(const QImage& img, int quality, ErrorManager& err, unsigned char*& buffer,
+            unsigned long& size) {
     jpeg_compress_struct cinfo;
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = onError;
@@ -153,9 +172,10 @@ QByteArray EncodeJpeg(const QImage& image, int quality) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     const bool ok = encode(bgr, quality, err, buffer, size);
-    QByteArray out = ok ? QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size)) : QByteArray();
+    QByteArray out =
+        ok ? QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size)) : QByteArray();
     std::free(buffer);
-    if (!ok) fail(err.message);
+    if (!ok) libraryFailed(err.message);
     return out;
 }
 
