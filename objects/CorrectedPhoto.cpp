@@ -19,12 +19,7 @@ void BuildCorrectedPhoto(const TPictureEx& picture, const TImageData* holder, in
     work.SetPicture(&picture);  // the clip becomes the whole picture first
     if (holder) {
         CopyPictureAdjustments(*holder, work);
-        if (method == 2 || method == 3) {
-            work.BlurFilter()->SetBlurCount(0);
-            work.LightFilter()->SetBrightness(0);
-            work.LightFilter()->SetContrast(0);
-            work.MonotoneFilter()->SetRefColor(clNone);
-        }
+        if (method == 2 || method == 3) work.ResetAdjustments();
     }
     TAutoAdjustFilter correction;
     correction.SetFilterNo(method);

@@ -3,10 +3,7 @@
 #include "document/stream/PropertyBuilder.h"
 #include "imaging/filters/GREFilters.h"
 #include "imaging/picture/PictureLoader.h"
-#include "imaging/picture/SafetyBitmap.h"
 #include "objects/AlbumPhotoShared.h"
-
-#include <climits>
 
 VELLUMO_DEFINE_PERSISTENT(TPhotoImageData)
 
@@ -14,15 +11,6 @@ int TPhotoImageData::Limit() const {
     const TAlbumPhotoShared& shared = AlbumPhotoShared();
     return printRendering_ ? shared.printLimit : shared.displayLimit;
 }
-
-namespace {
-
-void reduceTo(TPictureEx& picture, int limit) {
-    if (limit <= 0 || limit >= INT_MAX) return;
-    if (picture.Width() > limit || picture.Height() > limit) Downscale(picture, limit);
-}
-
-}  // namespace
 
 void TPhotoImageData::BuildProcessed(TAutoAdjustFilter* normalize, TPictureEx& result) {
     const TPictureEx& source = *Picture();
@@ -40,43 +28,8 @@ void TPhotoImageData::BuildProcessed(TAutoAdjustFilter* normalize, TPictureEx& r
         // The own normalisation works on the reduced photo: far cheaper, same look.
         TPictureEx reduced;
         reduced.Assign(source);
-        reduceTo(reduced, limit);
+        ReduceToLimit(reduced, limit);
         normalize->Apply(reduced, work, rect);
     }
-    if (needsClip) {
-        TClipFilter& clip = *ClipFilter();
-        clip.FillColor = UsesTransparency() ? TransparentColor() : clWhite;
-        clip.TransparentFill = UsesTransparency();
-        TPictureEx clipped;
-        clip.Apply(work, clipped, rect);
-        work.Assign(clipped);
-    }
-    reduceTo(work, limit);
-    QImage mask;
-    if (UsesTransparency()) {
-        if (!work.IsBitmap()) {
-            auto bitmap = std::make_unique<TSafetyBitmap>();
-            bitmap->AssignFrom(*work.Graphic());
-            work.SetGraphic(std::move(bitmap));
-        }
-        TSafetyBitmap& bitmap = work.Bitmap();
-        bitmap.SetTransparentColor(TransparentColor());
-        bitmap.SetTransparent(true);
-        mask = bitmap.Mask();
-    }
-    for (TImageFilter* f :
-         {static_cast<TImageFilter*>(BlurFilter()), static_cast<TImageFilter*>(MonotoneFilter()),
-          static_cast<TImageFilter*>(LightFilter())}) {
-        if (!f->IsEffective() || !f->CanApply(work)) continue;
-        TPictureEx filtered;
-        f->Apply(work, filtered, rect);
-        work.Assign(filtered);
-    }
-    result.Assign(work);
-    if (!mask.isNull()) {
-        TSafetyBitmap& bitmap = result.Bitmap();
-        bitmap.SetTransparentColor(TransparentColor());
-        bitmap.SetTransparent(true);
-        bitmap.InstallMask(mask);
-    }
+    ApplyFilters(work, rect, needsClip, limit, result);
 }

@@ -4,9 +4,9 @@
 #include "document/stream/Reader.h"
 #include "document/stream/Stream.h"
 #include "document/stream/StreamErrors.h"
-#include "document/stream/ValueGrammar.h"
 #include "document/stream/Writer.h"
 #include "platform/ByteCursor.h"
+#include "platform/ByteWriter.h"
 #include "platform/ShiftJis.h"
 
 #include <QScopeGuard>
@@ -68,15 +68,14 @@ QByteArray ResourceName(const QString& name) {
     return bytes.left(cut);
 }
 
+void PutResourceHeader(platform::ByteWriter& out, QByteArrayView name, uint32_t length) {
+    out.u8(0xFF).u16le(10).append(name).u8(0).u16le(kResourceFlags).u32le(length);
+}
+
 void WriteResourceHeader(TStream& stream, const QString& name, uint32_t length) {
-    QByteArray h;
-    h.append(char(0xFF));
-    putLE(h, 10, 2);
-    h.append(ResourceName(name));
-    h.append('\0');
-    putLE(h, kResourceFlags, 2);
-    putLE(h, length, 4);
-    stream.WriteBytes(h);
+    platform::ByteWriter h;
+    PutResourceHeader(h, ResourceName(name), length);
+    stream.WriteBytes(h.bytes());
 }
 
 QByteArray ReadResourceHeader(TStream& stream) {
@@ -106,9 +105,7 @@ void WriteComponentResource(TStream& stream, const QString& name, TComponent& ro
     WriteComponentStream(stream, root);
     const int64_t end = stream.Position();
     stream.SetPosition(start - 4);
-    QByteArray len;
-    putLE(len, uint32_t(end - start), 4);
-    stream.WriteBytes(len);
+    stream.WriteBytes(platform::ByteWriter().u32le(uint32_t(end - start)).bytes());
     stream.SetPosition(end);
 }
 
@@ -119,9 +116,7 @@ TComponent* ReadComponentResource(TStream& stream, TComponent* root) {
 }
 
 void WriteObjectList(TStream& stream, std::span<TComponent* const> objects) {
-    QByteArray count;
-    putLE(count, uint32_t(objects.size()), 4);
-    stream.WriteBytes(count);
+    stream.WriteBytes(platform::ByteWriter().u32le(uint32_t(objects.size())).bytes());
     for (TComponent* c : objects) WriteComponentStream(stream, *c);
 }
 

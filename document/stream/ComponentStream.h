@@ -3,11 +3,16 @@
 // behind a 16-bit resource header, and as a list of streams of draw objects.
 // Every operation raises on failure. Reads hold the process-wide read lock.
 
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
+
+namespace platform {
+class ByteWriter;
+}
 
 class PersistentClass;
 class TComponent;
@@ -27,6 +32,8 @@ TComponent* ReadComponentResource(TStream& stream, TComponent* root = nullptr);
 // the stream just after the length field; the stored length is not relied on.
 void WriteResourceHeader(TStream& stream, const QString& name, uint32_t length);
 QByteArray ReadResourceHeader(TStream& stream);
+// The header's bytes for a name already encoded and cut.
+void PutResourceHeader(platform::ByteWriter& out, QByteArrayView name, uint32_t length);
 // The header name as written: letters a-z upper-cased, cut to 63 bytes.
 QByteArray ResourceName(const QString& name);
 

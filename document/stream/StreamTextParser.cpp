@@ -4,6 +4,7 @@
 #include "document/Messages.h"
 #include "document/stream/Extended80.h"
 #include "document/stream/ValueGrammar.h"
+#include "platform/ByteWriter.h"
 #include "platform/ShiftJis.h"
 
 #include <bit>
@@ -327,12 +328,12 @@ private:
                     if (!ok) fail(msg::invalidNumber(num));
                     bits = std::bit_cast<uint32_t>(f);
                 }
-                putLE(v.bytes, bits, 4);
+                v.bytes.append(platform::ByteWriter().u32le(bits).bytes());
             } else if (fn == u"date") {
                 v.code = ValueCode::Date;
                 const uint64_t bits =
                     isHex ? uint64_t(parseHex64(num)) : std::bit_cast<uint64_t>(parseDouble(num));
-                putLE(v.bytes, bits, 8);
+                v.bytes.append(platform::ByteWriter().u64le(bits).bytes());
             } else if (fn == u"currency") {
                 v.code = ValueCode::Currency;
                 v.integer = parseCurrency(num);

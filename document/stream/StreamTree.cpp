@@ -6,6 +6,7 @@
 #include "document/stream/StreamErrors.h"
 #include "document/stream/ValueGrammar.h"
 #include "platform/ByteCursor.h"
+#include "platform/ByteWriter.h"
 #include "platform/ShiftJis.h"
 
 #include <QtEndian>
@@ -131,30 +132,29 @@ struct Parser {
     }
 };
 
-void putStr(QByteArray& out, const QByteArray& s) {
+void putStr(platform::ByteWriter& out, const QByteArray& s) {
     const qsizetype n = std::min<qsizetype>(s.size(), kMaxShortBytes);
-    out.append(char(n));
-    out.append(s.left(n));
+    out.u8(uint8_t(n)).append(QByteArrayView(s).first(n));
 }
 
-void putValue(QByteArray& out, const Value& v);
+void putValue(platform::ByteWriter& out, const Value& v);
 
-void putProperties(QByteArray& out, const std::vector<Property>& props) {
+void putProperties(platform::ByteWriter& out, const std::vector<Property>& props) {
     for (const Property& p : props) {
         putStr(out, p.name);
         putValue(out, p.value);
     }
-    out.append('\0');
+    out.u8(0);
 }
 
-void putValue(QByteArray& out, const Value& v) {
-    out.append(char(v.code));
+void putValue(platform::ByteWriter& out, const Value& v) {
+    out.u8(uint8_t(v.code));
     const PayloadShape shape = payloadOf(v.code);
     switch (shape.kind) {
         case Payload::None:
             break;
         case Payload::Integer:
-            putLE(out, uint64_t(v.integer), shape.size);
+            out.intle(uint64_t(v.integer), shape.size);
             break;
         case Payload::Raw:
             out.append(v.bytes);
@@ -163,42 +163,47 @@ void putValue(QByteArray& out, const Value& v) {
             putStr(out, v.bytes);
             break;
         case Payload::LongBytes:
-            putLE(out, uint64_t(v.bytes.size()), 4);
+            out.u32le(uint32_t(v.bytes.size()));
             out.append(v.bytes);
             break;
         case Payload::Utf16:
-            putLE(out, uint64_t(v.wide.size()), 4);
-            for (QChar ch : v.wide) putLE(out, ch.unicode(), 2);
+            out.u32le(uint32_t(v.wide.size()));
+            for (QChar ch : v.wide) out.u16le(ch.unicode());
             break;
         case Payload::List:
             for (const Value& x : v.list) putValue(out, x);
-            out.append('\0');
+            out.u8(0);
             break;
         case Payload::Names:
             for (const QByteArray& m : v.members) putStr(out, m);
-            out.append('\0');
+            out.u8(0);
             break;
         case Payload::Collection:
             for (const Item& item : v.items) {
                 if (item.index) putValue(out, *item.index);
-                out.append(char(ValueCode::List));
+                out.u8(uint8_t(ValueCode::List));
                 putProperties(out, item.properties);
             }
-            out.append('\0');
+            out.u8(0);
             break;
     }
 }
 
-void putEntry(QByteArray& out, const Entry& e) {
+void putEntry(platform::ByteWriter& out, const Entry& e) {
     if (e.hasPrefix) {
-        out.append(char(0xF0 | (e.flags & 0x0F)));
+        out.u8(uint8_t(0xF0 | (e.flags & 0x0F)));
         if ((e.flags & 2) && e.position) putValue(out, *e.position);
     }
     putStr(out, e.className);
     putStr(out, e.name);
     putProperties(out, e.properties);
     for (const Entry& child : e.children) putEntry(out, child);
-    out.append('\0');
+    out.u8(0);
+}
+
+void putStream(platform::ByteWriter& out, const Entry& root) {
+    out.append(QByteArrayView(kStreamSignature, 4));
+    putEntry(out, root);
 }
 
 }  // namespace
@@ -266,35 +271,33 @@ Document readDocument(const QByteArray& bytes) {
 }
 
 QByteArray writeStream(const Entry& root) {
-    QByteArray out(kStreamSignature, 4);
-    putEntry(out, root);
-    return out;
+    platform::ByteWriter out;
+    putStream(out, root);
+    return out.take();
 }
 
 QByteArray writeDocument(const Document& doc) {
-    QByteArray out;
+    platform::ByteWriter out;
     switch (doc.kind) {
         case Document::Bare:
-            for (const Entry& e : doc.entries) out += writeStream(e);
+            for (const Entry& e : doc.entries) putStream(out, e);
             break;
         case Document::Resource: {
-            const QByteArray body =
-                doc.entries.empty() ? QByteArray() : writeStream(doc.entries.front());
-            out.append(char(0xFF));
-            putLE(out, 10, 2);
-            out.append(doc.resourceName.left(63));
-            out.append('\0');
-            putLE(out, 0x1030, 2);
-            putLE(out, uint64_t(body.size()), 4);
-            out += body;
+            platform::ByteWriter body;
+            if (!doc.entries.empty()) putStream(body, doc.entries.front());
+            PutResourceHeader(out,
+                              QByteArrayView(doc.resourceName)
+                                  .first(std::min<qsizetype>(doc.resourceName.size(), 63)),
+                              uint32_t(body.size()));
+            out.append(body.bytes());
             break;
         }
         case Document::List:
-            putLE(out, doc.entries.size(), 4);
-            for (const Entry& e : doc.entries) out += writeStream(e);
+            out.u32le(uint32_t(doc.entries.size()));
+            for (const Entry& e : doc.entries) putStream(out, e);
             break;
     }
-    return out;
+    return out.take();
 }
 
 Value integerValue(int64_t v) {

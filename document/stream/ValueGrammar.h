@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-class QByteArray;
-
 // The layout of the bytes after a value code.
 enum class Payload : uint8_t {
     None,        // the code is the whole value
@@ -84,6 +82,3 @@ inline constexpr int kMaxShortBytes = 255;
 constexpr ValueCode narrowStringCode(int64_t byteCount) {
     return byteCount <= kMaxShortBytes ? ValueCode::String : ValueCode::LString;
 }
-
-// Appends the low `bytes` (1 to 8) bytes of `value`, least significant first.
-void putLE(QByteArray& out, uint64_t value, int bytes);

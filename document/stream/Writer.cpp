@@ -10,8 +10,7 @@
 #include "document/stream/StreamErrors.h"
 #include "document/stream/ValueGrammar.h"
 
-#include <QtEndian>
-#include <cstring>
+#include <QScopeGuard>
 
 namespace {
 // Nested objects deeper than this are a cycle, not data.
@@ -19,48 +18,44 @@ constexpr int kMaxDepth = 256;
 }  // namespace
 
 TWriter::TWriter(TStream& stream, int bufferSize)
-    : TFiler(stream), buffer_(size_t(std::max(bufferSize, 16))) {}
+    : TFiler(stream), capacity_(std::max(bufferSize, 16)) {
+    buffer_.reserve(capacity_);
+}
 
 void TWriter::FlushBuffer() {
-    if (used_ == 0) return;
-    const size_t n = used_;
-    used_ = 0;
-    stream_.WriteBuffer(buffer_.data(), int64_t(n));
+    if (buffer_.isEmpty()) return;
+    // The buffer is empty afterwards even when the stream fails.
+    const auto empty = qScopeGuard([this] { buffer_.clear(); });
+    stream_.WriteBuffer(buffer_.bytes().constData(), buffer_.size());
 }
 
 int64_t TWriter::Position() const {
-    return stream_.Position() + int64_t(used_);
+    return stream_.Position() + buffer_.size();
+}
+
+platform::ByteWriter& TWriter::room(qsizetype n) {
+    if (buffer_.size() + n > capacity_) FlushBuffer();
+    return buffer_;
 }
 
 void TWriter::Write(const void* data, int64_t count) {
-    const char* p = static_cast<const char*>(data);
-    while (count > 0) {
-        if (used_ == buffer_.size()) FlushBuffer();
-        const size_t n = std::min<size_t>(size_t(count), buffer_.size() - used_);
-        std::memcpy(buffer_.data() + used_, p, n);
-        used_ += n;
-        p += n;
-        count -= int64_t(n);
+    if (count <= 0) return;
+    if (buffer_.size() + count > capacity_) {
+        FlushBuffer();
+        // What does not fit a buffer goes straight to the stream.
+        if (count >= capacity_) return stream_.WriteBuffer(data, count);
     }
-}
-
-template <class T>
-void TWriter::writeLE(T value) {
-    const T le = qToLittleEndian(value);
-    Write(&le, sizeof(T));
+    buffer_.append(data, qsizetype(count));
 }
 
 void TWriter::WriteValue(ValueCode code) {
-    const char c = char(code);
-    Write(&c, 1);
+    room(1).u8(uint8_t(code));
 }
 
 void TWriter::WriteInteger(int32_t value) {
     const ValueCode code = smallestIntegerCode(value);
-    WriteValue(code);
-    // The low bytes of the little-endian form are the value in the smaller sizes.
-    const int32_t le = qToLittleEndian(value);
-    Write(&le, payloadOf(code).size);
+    const int size = payloadOf(code).size;
+    room(1 + size).u8(uint8_t(code)).intle(uint64_t(int64_t(value)), size);
 }
 
 void TWriter::WriteBoolean(bool value) {
@@ -71,15 +66,13 @@ void TWriter::WriteString(const QString& value) {
     bool lossless = true;
     const QByteArray bytes = encodeStored(value, &lossless);
     if (!lossless) {
-        WriteValue(ValueCode::WString);
-        writeLE<int32_t>(int32_t(value.size()));
-        for (QChar c : value) writeLE<uint16_t>(c.unicode());
+        room(5).u8(uint8_t(ValueCode::WString)).i32le(int32_t(value.size()));
+        for (QChar c : value) room(2).u16le(c.unicode());
     } else if (narrowStringCode(bytes.size()) == ValueCode::String) {
         WriteValue(ValueCode::String);
         WriteStr(bytes);
     } else {
-        WriteValue(ValueCode::LString);
-        writeLE<int32_t>(int32_t(bytes.size()));
+        room(5).u8(uint8_t(ValueCode::LString)).i32le(int32_t(bytes.size()));
         Write(bytes.constData(), bytes.size());
     }
 }
@@ -90,13 +83,11 @@ void TWriter::WriteIdent(const QString& ident) {
 }
 
 void TWriter::WriteFloat(const Extended80& value) {
-    WriteValue(ValueCode::Extended);
-    Write(value.bytes().data(), 10);
+    room(11).u8(uint8_t(ValueCode::Extended)).append(value.bytes().data(), 10);
 }
 
 void TWriter::WriteBinary(const QByteArray& bytes) {
-    WriteValue(ValueCode::Binary);
-    writeLE<int32_t>(int32_t(bytes.size()));
+    room(5).u8(uint8_t(ValueCode::Binary)).i32le(int32_t(bytes.size()));
     Write(bytes.constData(), bytes.size());
 }
 
@@ -111,8 +102,7 @@ void TWriter::WriteStr(const QByteArray& bytes) {
         n += width;
     }
     n = int(std::min<qsizetype>(n, bytes.size()));
-    const unsigned char len = (unsigned char)n;
-    Write(&len, 1);
+    room(1).u8(uint8_t(n));
     Write(bytes.constData(), n);
 }
 

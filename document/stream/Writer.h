@@ -5,9 +5,9 @@
 #include "document/stream/Extended80.h"
 #include "document/stream/Filer.h"
 #include "document/stream/ValueCodes.h"
+#include "platform/ByteWriter.h"
 
 #include <QByteArray>
-#include <vector>
 
 class TCollection;
 class TPersistent;
@@ -53,11 +53,11 @@ public:
 private:
     void writeProperty(const TPersistent& instance, const PropInfo& p);
     void writePropName(const QString& name);
-    template <class T>
-    void writeLE(T value);
+    // The buffer with room for `n` more bytes (flushed first when they would not fit).
+    platform::ByteWriter& room(qsizetype n);
 
-    std::vector<char> buffer_;
-    size_t used_ = 0;
+    platform::ByteWriter buffer_;
+    qsizetype capacity_;
     QString path_;  // "Font." while a nested object is written
     int depth_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "imaging/Messages.h"
 #include "imaging/codecs/Limits.h"
 #include "platform/ByteCursor.h"
+#include "platform/ByteWriter.h"
 #include "platform/Exception.h"
 
 #include <QtEndian>
@@ -336,37 +337,21 @@ QByteArray WriteBmp(const QImage& source) {
     const qsizetype masks = compression == 3 ? 12 : 0;
     const qsizetype headerAndTable = 40 + masks + 4 * table.size();
     const qsizetype total = 14 + headerAndTable + stride * h;
-    QByteArray b(total, '\0');
-    b[0] = 'B';
-    b[1] = 'M';
-    char* d = b.data();
-    qToLittleEndian<std::uint32_t>(total, d + 2);
-    qToLittleEndian<std::uint32_t>(14 + headerAndTable, d + 10);
-    qToLittleEndian<std::uint32_t>(40, d + 14);
-    qToLittleEndian<std::uint32_t>(w, d + 18);
-    qToLittleEndian<std::uint32_t>(h, d + 22);
-    qToLittleEndian<std::uint16_t>(1, d + 26);
-    qToLittleEndian<std::uint16_t>(depth, d + 28);
-    qToLittleEndian<std::uint32_t>(compression, d + 30);
-    qToLittleEndian<std::uint32_t>(stride * h, d + 34);
-    qToLittleEndian<std::uint32_t>(std::max(0, img.dotsPerMeterX()), d + 38);
-    qToLittleEndian<std::uint32_t>(std::max(0, img.dotsPerMeterY()), d + 42);
-    qToLittleEndian<std::uint32_t>(table.size(), d + 46);
-    qsizetype at = 54;
-    if (compression == 3) {
-        qToLittleEndian<std::uint32_t>(0xF800, d + at);
-        qToLittleEndian<std::uint32_t>(0x07E0, d + at + 4);
-        qToLittleEndian<std::uint32_t>(0x001F, d + at + 8);
-        at += 12;
-    }
-    for (QRgb c : table) {
-        b[at] = char(qBlue(c)), b[at + 1] = char(qGreen(c)), b[at + 2] = char(qRed(c));
-        at += 4;
-    }
+    platform::ByteWriter b;
+    b.reserve(total);
+    b.u8('B').u8('M').u32le(std::uint32_t(total)).u32le(0);
+    b.u32le(std::uint32_t(14 + headerAndTable)).u32le(40).i32le(w).i32le(h).u16le(1);
+    b.u16le(std::uint16_t(depth)).u32le(std::uint32_t(compression));
+    b.u32le(std::uint32_t(stride * h));
+    b.i32le(std::max(0, img.dotsPerMeterX())).i32le(std::max(0, img.dotsPerMeterY()));
+    b.u32le(std::uint32_t(table.size())).u32le(0);
+    if (compression == 3) b.u32le(0xF800).u32le(0x07E0).u32le(0x001F);
+    for (QRgb c : table)
+        b.u8(std::uint8_t(qBlue(c))).u8(std::uint8_t(qGreen(c))).u8(std::uint8_t(qRed(c))).u8(0);
+    // Rows bottom first, each padded to 4 bytes.
     const qsizetype rowBytes = (qsizetype(w) * depth + 7) / 8;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(b.data() + at + stride * (h - 1 - y), img.constScanLine(y), size_t(rowBytes));
-    return b;
+    for (int y = h; y-- > 0;) b.append(img.constScanLine(y), rowBytes).zeros(stride - rowBytes);
+    return b.take();
 }
 
 }  // namespace codecs

@@ -3,10 +3,10 @@
 #include "imaging/Messages.h"
 #include "imaging/codecs/Limits.h"
 #include "platform/ByteCursor.h"
+#include "platform/ByteWriter.h"
 #include "platform/Exception.h"
 
 #include <zlib.h>
-#include <QtEndian>
 #include <cstring>
 
 namespace codecs {
@@ -29,10 +29,10 @@ bool HasContainerSignature(QByteArrayView data) {
 
 QByteArray Compress(QByteArrayView plain) {
     uLongf bound = compressBound(uLong(plain.size()));
-    QByteArray out(kContainerHeaderSize + qsizetype(bound), Qt::Uninitialized);
-    std::memcpy(out.data(), kSignature, kContainerSignatureSize);
-    const quint32 n = quint32(plain.size());
-    qToLittleEndian(n, out.data() + kContainerSignatureSize);
+    platform::ByteWriter header;
+    header.append(kSignature, kContainerSignatureSize).u32le(quint32(plain.size()));
+    QByteArray out = header.take();
+    out.resize(kContainerHeaderSize + qsizetype(bound));
     if (compress2(reinterpret_cast<Bytef*>(out.data() + kContainerHeaderSize), &bound,
                   reinterpret_cast<const Bytef*>(plain.data()), uLong(plain.size()), 9) != Z_OK)
         zlibFailed("compress2");

@@ -59,12 +59,7 @@ void TAutoImgNormModel::Apply(TPhasedProgressBase* progress) {
         phase.step();
         const int method = chosen_[size_t(i)];
         if (method == 2 || method == 3) {
-            if (TImageData* holder = list_.PictureHolder(i)) {
-                holder->BlurFilter()->SetBlurCount(0);
-                holder->LightFilter()->SetBrightness(0);
-                holder->LightFilter()->SetContrast(0);
-                holder->MonotoneFilter()->SetRefColor(clNone);
-            }
+            if (TImageData* holder = list_.PictureHolder(i)) holder->ResetAdjustments();
         }
         list_.ApplyMethod(i, method);
     }

@@ -66,8 +66,9 @@ struct Stats {
     }
 };
 
-// The tone curve and the colour shifts from the histogram and the extremes.
-void buildCurve(const Stats& st, const std::array<long long, 4096>& hist, NormalizeCurve& curve) {
+// The tone curve and the colour shifts from the histogram and the extremes. False when the
+// picture is flat: the curve is then the identity and the picture stays as it is.
+bool buildCurve(const Stats& st, const std::array<long long, 4096>& hist, NormalizeCurve& curve) {
     int distinct = 0;
     std::array<long long, 4096> cum{};
     long long total = 0;
@@ -90,8 +91,8 @@ void buildCurve(const Stats& st, const std::array<long long, 4096>& hist, Normal
     // Y' x 4096, as the back conversion wants it.
     for (int i = 0; i < 4096; ++i) curve.yScaled[size_t(i)] = i * 4096;
     curve.cbShift = curve.crShift = 0;
-    const bool flat = distinct < 2 || st.largest - st.smallest <= kDitherSpread;
-    if (flat || black >= white) return;
+    if (distinct < 2 || st.largest - st.smallest <= kDitherSpread) return false;
+    if (black >= white) return true;
     const int mid = (black + white) / 2;
     double e = 1;
     if (median > mid) {
@@ -116,6 +117,7 @@ void buildCurve(const Stats& st, const std::array<long long, 4096>& hist, Normal
         curve.cbShift = (1792 - (st.cbAtLargest + st.cbAtSmallest) / 2) / 2;
         curve.crShift = (2304 - (st.crAtLargest + st.crAtSmallest) / 2) / 2;
     }
+    return true;
 }
 
 }  // namespace
@@ -162,12 +164,18 @@ void TGREffectAutoNormalize::Execute() {
     phase.step();
 
     const auto curve = std::make_unique<NormalizeCurve>();
-    buildCurve(st, hist, *curve);
+    const RowPointers out(*Dest);
+    if (!buildCurve(st, hist, *curve)) {
+        // The round trip through 12-bit YCbCr moves a flat picture's pixels by the parity
+        // terms, and the sharpening would make a pattern of that: the rows are copied.
+        const size_t n = size_t(w) * size_t(bpp);
+        for (int y = 0; y < h; ++y) std::copy_n(in[y], n, out[y]);
+        return;
+    }
 
     // Pass 2: each row through the curve, then sharpened with a 3 x 3 box of the converted
     // rows (2 x converted - box), straight into the destination. A thread converts the row
     // on each side of its share again rather than waiting for its neighbour.
-    const RowPointers out(*Dest);
     RunEffectChunks(h, work, phase, (h + 63) / 64, [&](int first, int last, const auto& tick) {
         const size_t n = size_t(w) * size_t(bpp);
         std::vector<std::uint8_t> converted(n * 3);

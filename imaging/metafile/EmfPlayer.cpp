@@ -4,6 +4,7 @@
 #include "imaging/metafile/Dib.h"
 #include "imaging/metafile/GdiContext.h"
 #include "imaging/metafile/Players.h"
+#include "imaging/metafile/Records.h"
 #include "platform/ByteCursor.h"
 #include "platform/ShiftJis.h"
 
@@ -16,133 +17,6 @@ namespace metafile {
 namespace {
 
 using platform::ByteCursor;
-
-const char* emfName(unsigned type) {
-    static const char* const names[] = {nullptr,
-                                        "HEADER",
-                                        "POLYBEZIER",
-                                        "POLYGON",
-                                        "POLYLINE",
-                                        "POLYBEZIERTO",
-                                        "POLYLINETO",
-                                        "POLYPOLYLINE",
-                                        "POLYPOLYGON",
-                                        "SETWINDOWEXTEX",
-                                        "SETWINDOWORGEX",
-                                        "SETVIEWPORTEXTEX",
-                                        "SETVIEWPORTORGEX",
-                                        "SETBRUSHORGEX",
-                                        "EOF",
-                                        "SETPIXELV",
-                                        "SETMAPPERFLAGS",
-                                        "SETMAPMODE",
-                                        "SETBKMODE",
-                                        "SETPOLYFILLMODE",
-                                        "SETROP2",
-                                        "SETSTRETCHBLTMODE",
-                                        "SETTEXTALIGN",
-                                        "SETCOLORADJUSTMENT",
-                                        "SETTEXTCOLOR",
-                                        "SETBKCOLOR",
-                                        "OFFSETCLIPRGN",
-                                        "MOVETOEX",
-                                        "SETMETARGN",
-                                        "EXCLUDECLIPRECT",
-                                        "INTERSECTCLIPRECT",
-                                        "SCALEVIEWPORTEXTEX",
-                                        "SCALEWINDOWEXTEX",
-                                        "SAVEDC",
-                                        "RESTOREDC",
-                                        "SETWORLDTRANSFORM",
-                                        "MODIFYWORLDTRANSFORM",
-                                        "SELECTOBJECT",
-                                        "CREATEPEN",
-                                        "CREATEBRUSHINDIRECT",
-                                        "DELETEOBJECT",
-                                        "ANGLEARC",
-                                        "ELLIPSE",
-                                        "RECTANGLE",
-                                        "ROUNDRECT",
-                                        "ARC",
-                                        "CHORD",
-                                        "PIE",
-                                        "SELECTPALETTE",
-                                        "CREATEPALETTE",
-                                        "SETPALETTEENTRIES",
-                                        "RESIZEPALETTE",
-                                        "REALIZEPALETTE",
-                                        "EXTFLOODFILL",
-                                        "LINETO",
-                                        "ARCTO",
-                                        "POLYDRAW",
-                                        "SETARCDIRECTION",
-                                        "SETMITERLIMIT",
-                                        "BEGINPATH",
-                                        "ENDPATH",
-                                        "CLOSEFIGURE",
-                                        "FILLPATH",
-                                        "STROKEANDFILLPATH",
-                                        "STROKEPATH",
-                                        "FLATTENPATH",
-                                        "WIDENPATH",
-                                        "SELECTCLIPPATH",
-                                        "ABORTPATH",
-                                        nullptr,
-                                        "GDICOMMENT",
-                                        "FILLRGN",
-                                        "FRAMERGN",
-                                        "INVERTRGN",
-                                        "PAINTRGN",
-                                        "EXTSELECTCLIPRGN",
-                                        "BITBLT",
-                                        "STRETCHBLT",
-                                        "MASKBLT",
-                                        "PLGBLT",
-                                        "SETDIBITSTODEVICE",
-                                        "STRETCHDIBITS",
-                                        "EXTCREATEFONTINDIRECTW",
-                                        "EXTTEXTOUTA",
-                                        "EXTTEXTOUTW",
-                                        "POLYBEZIER16",
-                                        "POLYGON16",
-                                        "POLYLINE16",
-                                        "POLYBEZIERTO16",
-                                        "POLYLINETO16",
-                                        "POLYPOLYLINE16",
-                                        "POLYPOLYGON16",
-                                        "POLYDRAW16",
-                                        "CREATEMONOBRUSH",
-                                        "CREATEDIBPATTERNBRUSHPT",
-                                        "EXTCREATEPEN",
-                                        "POLYTEXTOUTA",
-                                        "POLYTEXTOUTW",
-                                        "SETICMMODE",
-                                        "CREATECOLORSPACE",
-                                        "SETCOLORSPACE",
-                                        "DELETECOLORSPACE",
-                                        "GLSRECORD",
-                                        "GLSBOUNDEDRECORD",
-                                        "PIXELFORMAT",
-                                        "DRAWESCAPE",
-                                        "EXTESCAPE",
-                                        nullptr,
-                                        "SMALLTEXTOUT",
-                                        "FORCEUFIMAPPING",
-                                        "NAMEDESCAPE",
-                                        "COLORCORRECTPALETTE",
-                                        "SETICMPROFILEA",
-                                        "SETICMPROFILEW",
-                                        "ALPHABLEND",
-                                        "SETLAYOUT",
-                                        "TRANSPARENTBLT",
-                                        nullptr,
-                                        "GRADIENTFILL",
-                                        "SETLINKEDUFIS",
-                                        "SETTEXTJUSTIFICATION",
-                                        "COLORMATCHTOTARGETW",
-                                        "CREATECOLORSPACEW"};
-    return type < std::size(names) ? names[type] : nullptr;
-}
 
 // Reading one record; running out of its bytes raises, and the record is skipped.
 class Record {
@@ -299,11 +173,11 @@ public:
     PlayReport run();
 
 private:
-    void record(unsigned type, const Record& r);
+    void record(EmfRecord type, const Record& r);
     void select(std::uint32_t index);
     void text(const Record& r, bool wide);
-    void blit(unsigned type, const Record& r);
-    void stretchDib(unsigned type, const Record& r);
+    void blit(EmfRecord type, const Record& r);
+    void stretchDib(EmfRecord type, const Record& r);
 
     QByteArrayView bytes_;
     platform::Canvas& canvas_;
@@ -341,25 +215,22 @@ PlayReport EmfPlayer::run() {
     dc_->state().meta &= QRegion(dest_);
     dc_->resetClip();
 
-    qsizetype pos = std::max<qsizetype>(headerSize, 8) & ~qsizetype(3);
     report_.records = 1;
     report_.truncated = true;
-    while (pos + 8 <= bytes_.size()) {
-        const std::uint32_t type = qFromLittleEndian<std::uint32_t>(bytes_.data() + pos);
-        const std::uint32_t size = qFromLittleEndian<std::uint32_t>(bytes_.data() + pos + 4);
-        if (size < 8 || size % 4 != 0 || size > std::uint64_t(bytes_.size() - pos)) break;
+    const qsizetype first = std::max<qsizetype>(headerSize, 8) & ~qsizetype(3);
+    forEachEmfRecord(bytes_, first, [&](EmfRecord type, QByteArrayView bytes) {
         ++report_.records;
-        if (type == 14) {
+        if (type == EmfRecord::Eof) {
             report_.truncated = false;
-            break;
+            return false;
         }
         try {
-            record(type, Record(bytes_.sliced(pos, size)));
+            record(type, Record(bytes));
         } catch (const Exception&) {
-            countSkipped(report_, emfName(type), type);  // a record cut short
+            countSkipped(report_, type);  // a record cut short
         }
-        pos += size;
-    }
+        return true;
+    });
     if (canvas_.inPath()) canvas_.abortPath();
     return report_;
 }
@@ -389,7 +260,7 @@ void EmfPlayer::select(std::uint32_t index) {
     }
 }
 
-void EmfPlayer::record(unsigned type, const Record& r) {
+void EmfPlayer::record(EmfRecord type, const Record& r) {
     GdiContext& dc = *dc_;
     auto& s = dc.state();
     const auto store = [&](std::uint32_t index, GdiObject o) {
@@ -397,31 +268,32 @@ void EmfPlayer::record(unsigned type, const Record& r) {
         objects_[index] = std::move(o);
     };
     switch (type) {
-        case 2:   // POLYBEZIER
-        case 85:  // POLYBEZIER16
-            dc.polyBezier(r.points(28, r.u32(24), type == 85), false);
+        case EmfRecord::PolyBezier:
+        case EmfRecord::PolyBezier16:
+            dc.polyBezier(r.points(28, r.u32(24), type == EmfRecord::PolyBezier16), false);
             return;
-        case 3:
-        case 86:
-            dc.polygons({r.points(28, r.u32(24), type == 86)});
+        case EmfRecord::Polygon:
+        case EmfRecord::Polygon16:
+            dc.polygons({r.points(28, r.u32(24), type == EmfRecord::Polygon16)});
             return;
-        case 4:
-        case 87:
-            dc.polyline(r.points(28, r.u32(24), type == 87));
+        case EmfRecord::Polyline:
+        case EmfRecord::Polyline16:
+            dc.polyline(r.points(28, r.u32(24), type == EmfRecord::Polyline16));
             return;
-        case 5:
-        case 88:
-            dc.polyBezier(r.points(28, r.u32(24), type == 88), true);
+        case EmfRecord::PolyBezierTo:
+        case EmfRecord::PolyBezierTo16:
+            dc.polyBezier(r.points(28, r.u32(24), type == EmfRecord::PolyBezierTo16), true);
             return;
-        case 6:
-        case 89:
-            dc.polylineTo(r.points(28, r.u32(24), type == 89));
+        case EmfRecord::PolylineTo:
+        case EmfRecord::PolylineTo16:
+            dc.polylineTo(r.points(28, r.u32(24), type == EmfRecord::PolylineTo16));
             return;
-        case 7:
-        case 8:
-        case 90:
-        case 91: {  // POLYPOLYLINE, POLYPOLYGON (16)
-            const bool small = type >= 90;
+        case EmfRecord::PolyPolyline:
+        case EmfRecord::PolyPolygon:
+        case EmfRecord::PolyPolyline16:
+        case EmfRecord::PolyPolygon16: {
+            const bool small =
+                type == EmfRecord::PolyPolyline16 || type == EmfRecord::PolyPolygon16;
             const std::uint32_t polys = r.u32(24), total = r.u32(28);
             (void)r.view(32, qsizetype(polys) * 4);
             const std::vector<QPointF> all = r.points(32 + qsizetype(polys) * 4, total, small);
@@ -433,102 +305,102 @@ void EmfPlayer::record(unsigned type, const Record& r) {
                 parts.emplace_back(all.begin() + long(at), all.begin() + long(at + n));
                 at += n;
             }
-            if (type == 7 || type == 90)
+            if (type == EmfRecord::PolyPolyline || type == EmfRecord::PolyPolyline16)
                 dc.polylines(parts);
             else
                 dc.polygons(parts);
             return;
         }
-        case 9:
-        case 11: {
+        case EmfRecord::SetWindowExtEx:
+        case EmfRecord::SetViewportExtEx: {
             const QSizeF e = r.size(8);
             if (e.width() == 0 || e.height() == 0) return;
-            (type == 9 ? s.windowExt : s.viewportExt) = e;
+            (type == EmfRecord::SetWindowExtEx ? s.windowExt : s.viewportExt) = e;
             dc.changedMapping();
             return;
         }
-        case 10:
-        case 12:
-            (type == 10 ? s.windowOrg : s.viewportOrg) = r.point(8);
+        case EmfRecord::SetWindowOrgEx:
+        case EmfRecord::SetViewportOrgEx:
+            (type == EmfRecord::SetWindowOrgEx ? s.windowOrg : s.viewportOrg) = r.point(8);
             dc.changedMapping();
             return;
-        case 13:  // SETBRUSHORGEX: patterns stay tiled from the device origin
-        case 16:  // SETMAPPERFLAGS
-        case 23:  // SETCOLORADJUSTMENT
-        case 48:  // SELECTPALETTE
-        case 50:
-        case 51:
-        case 52:
-        case 58:   // SETMITERLIMIT
-        case 65:   // FLATTENPATH: paths are flattened when used
-        case 98:   // SETICMMODE
-        case 115:  // SETLAYOUT
+        case EmfRecord::SetBrushOrgEx:  // patterns stay tiled from the device origin
+        case EmfRecord::SetMapperFlags:
+        case EmfRecord::SetColorAdjustment:
+        case EmfRecord::SelectPalette:
+        case EmfRecord::SetPaletteEntries:
+        case EmfRecord::ResizePalette:
+        case EmfRecord::RealizePalette:
+        case EmfRecord::SetMiterLimit:
+        case EmfRecord::FlattenPath:  // paths are flattened when used
+        case EmfRecord::SetIcmMode:
+        case EmfRecord::SetLayout:
             return;
-        case 15:
+        case EmfRecord::SetPixelV:
             dc.setPixel(r.point(8), colorRef(r.u32(16)));
             return;
-        case 17:
+        case EmfRecord::SetMapMode:
             dc.setMapMode(r.i32(8));
             return;
-        case 18:
+        case EmfRecord::SetBkMode:
             s.bkMode = r.i32(8);
             return;
-        case 19:
+        case EmfRecord::SetPolyFillMode:
             s.polyFill = r.i32(8);
             return;
-        case 20:
+        case EmfRecord::SetRop2:
             s.rop2 = r.i32(8);
             return;
-        case 21:
+        case EmfRecord::SetStretchBltMode:
             s.stretchMode = r.i32(8);
             return;
-        case 22:
+        case EmfRecord::SetTextAlign:
             s.textAlign = r.i32(8);
             return;
-        case 24:
+        case EmfRecord::SetTextColor:
             s.textColor = colorRef(r.u32(8));
             return;
-        case 25:
+        case EmfRecord::SetBkColor:
             s.bkColor = colorRef(r.u32(8));
             return;
-        case 26:
+        case EmfRecord::OffsetClipRgn:
             dc.offsetClip(r.point(8));
             return;
-        case 27:
+        case EmfRecord::MoveToEx:
             dc.moveTo(r.point(8));
             return;
-        case 28:
+        case EmfRecord::SetMetaRgn:
             dc.setMetaRegion();
             return;
-        case 29:
-        case 30: {
+        case EmfRecord::ExcludeClipRect:
+        case EmfRecord::IntersectClipRect: {
             const QRectF box = r.rect(8);
             const QRegion rgn = dc.deviceRect(QRectF(box.topLeft(), box.bottomRight()));
-            dc.combineClip(rgn, type == 30 ? 1 : 4);
+            dc.combineClip(rgn, type == EmfRecord::IntersectClipRect ? 1 : 4);
             return;
         }
-        case 31:
-        case 32: {  // SCALEVIEWPORTEXTEX, SCALEWINDOWEXTEX
+        case EmfRecord::ScaleViewportExtEx:
+        case EmfRecord::ScaleWindowExtEx: {
             const double xn = r.i32(8), xd = r.i32(12), yn = r.i32(16), yd = r.i32(20);
             if (xd == 0 || yd == 0 || xn == 0 || yn == 0) return;
-            QSizeF& e = type == 31 ? s.viewportExt : s.windowExt;
+            QSizeF& e = type == EmfRecord::ScaleViewportExtEx ? s.viewportExt : s.windowExt;
             e = QSizeF(e.width() * xn / xd, e.height() * yn / yd);
             dc.changedMapping();
             return;
         }
-        case 33:
+        case EmfRecord::SaveDC:
             dc.save();
             return;
-        case 34:
+        case EmfRecord::RestoreDC:
             dc.restore(r.i32(8));
             return;
-        case 35: {
+        case EmfRecord::SetWorldTransform: {
             const QTransform t = r.xform(8);
             if (finite(t)) s.world = t;
             dc.changedMapping();
             return;
         }
-        case 36: {
+        case EmfRecord::ModifyWorldTransform: {
             const QTransform t = r.xform(8);
             const std::uint32_t mode = r.u32(32);
             QTransform w = s.world;
@@ -544,10 +416,10 @@ void EmfPlayer::record(unsigned type, const Record& r) {
             dc.changedMapping();
             return;
         }
-        case 37:
+        case EmfRecord::SelectObject:
             select(r.u32(8));
             return;
-        case 38: {  // CREATEPEN: LOGPEN
+        case EmfRecord::CreatePen: {  // LOGPEN
             GdiObject o;
             o.type = GdiObject::Type::Pen;
             o.pen.style = int(r.u32(12));
@@ -557,7 +429,7 @@ void EmfPlayer::record(unsigned type, const Record& r) {
             store(r.u32(8), o);
             return;
         }
-        case 95: {  // EXTCREATEPEN: LOGPEN_EX after the DIB offsets
+        case EmfRecord::ExtCreatePen: {  // LOGPEN_EX after the DIB offsets
             GdiObject o;
             o.type = GdiObject::Type::Pen;
             const std::uint32_t style = r.u32(28);
@@ -569,7 +441,7 @@ void EmfPlayer::record(unsigned type, const Record& r) {
             store(r.u32(8), o);
             return;
         }
-        case 39: {  // CREATEBRUSHINDIRECT: LOGBRUSH32
+        case EmfRecord::CreateBrushIndirect: {  // LOGBRUSH32
             GdiObject o;
             o.type = GdiObject::Type::Brush;
             const std::uint32_t style = r.u32(12);
@@ -579,8 +451,8 @@ void EmfPlayer::record(unsigned type, const Record& r) {
             store(r.u32(8), o);
             return;
         }
-        case 93:
-        case 94: {  // CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT
+        case EmfRecord::CreateMonoBrush:
+        case EmfRecord::CreateDIBPatternBrushPt: {
             GdiObject o;
             o.type = GdiObject::Type::Brush;
             o.brush.style = 3;
@@ -595,80 +467,83 @@ void EmfPlayer::record(unsigned type, const Record& r) {
             store(r.u32(8), o);
             return;
         }
-        case 40:
+        case EmfRecord::DeleteObject:
             objects_.erase(r.u32(8));
             return;
-        case 41:
+        case EmfRecord::AngleArc:
             dc.angleArc(r.point(8), r.u32(16), r.f32(20), r.f32(24));
             return;
-        case 42:
+        case EmfRecord::Ellipse:
             dc.ellipse(r.rect(8));
             return;
-        case 43:
+        case EmfRecord::Rectangle:
             dc.rectangle(r.rect(8));
             return;
-        case 44:
+        case EmfRecord::RoundRect:
             dc.roundRect(r.rect(8), r.size(24));
             return;
-        case 45:
-        case 46:
-        case 47:
-        case 55: {
-            const int kind = type == 45 ? 0 : type == 55 ? 1 : type == 47 ? 2 : 3;
+        case EmfRecord::Arc:
+        case EmfRecord::Chord:
+        case EmfRecord::Pie:
+        case EmfRecord::ArcTo: {
+            const int kind = type == EmfRecord::Arc     ? 0
+                             : type == EmfRecord::ArcTo ? 1
+                             : type == EmfRecord::Pie   ? 2
+                                                        : 3;
             dc.arc(kind, r.rect(8), r.point(24), r.point(32));
             return;
         }
-        case 49: {  // CREATEPALETTE: keeps its slot
+        case EmfRecord::CreatePalette: {  // keeps its slot
             GdiObject o;
             o.type = GdiObject::Type::Other;
             store(r.u32(8), o);
             return;
         }
-        case 54:
+        case EmfRecord::LineTo:
             dc.lineTo(r.point(8));
             return;
-        case 56:
-        case 92: {  // POLYDRAW(16): points, then one type byte each
+        case EmfRecord::PolyDraw:
+        case EmfRecord::PolyDraw16: {  // points, then one type byte each
             const std::uint32_t n = r.u32(24);
-            const bool small = type == 92;
+            const bool small = type == EmfRecord::PolyDraw16;
             const std::vector<QPointF> pts = r.points(28, n, small);
             const QByteArrayView t = r.view(28 + qsizetype(n) * (small ? 4 : 8), n);
             dc.polyDraw(pts, std::vector<std::uint8_t>(t.begin(), t.end()));
             return;
         }
-        case 57:
+        case EmfRecord::SetArcDirection:
             s.clockwise = r.i32(8) == 2;
             return;
-        case 59:
+        case EmfRecord::BeginPath:
             dc.beginPath();
             return;
-        case 60:
+        case EmfRecord::EndPath:
             dc.endPath();
             return;
-        case 61:
+        case EmfRecord::CloseFigure:
             dc.closeFigure();
             return;
-        case 62:
+        case EmfRecord::FillPath:
             dc.fillPath();
             return;
-        case 63:
+        case EmfRecord::StrokeAndFillPath:
             dc.strokeAndFillPath();
             return;
-        case 64:
+        case EmfRecord::StrokePath:
             dc.strokePath();
             return;
-        case 66:
+        case EmfRecord::WidenPath:
             dc.widenPath();
             return;
-        case 67:
+        case EmfRecord::SelectClipPath:
             dc.selectClipPath(r.i32(8));
             return;
-        case 68:
+        case EmfRecord::AbortPath:
             dc.abortPath();
             return;
-        case 70:  // GDICOMMENT, EMF+ ones included: the EMF records that follow draw
+        case EmfRecord::GdiComment:  // EMF+ ones included: the EMF records that follow draw
             return;
-        case 71: {  // FILLRGN
+        case EmfRecord::FillRgn: {
             const auto it = objects_.find(r.u32(28));
             const std::uint32_t n = r.u32(24);
             const QRegion rgn = toCanvas(dc, regionData(r, 32, n));
@@ -676,20 +551,20 @@ void EmfPlayer::record(unsigned type, const Record& r) {
                 dc.fillRegion(rgn, it->second.brush);
             return;
         }
-        case 72: {  // FRAMERGN
+        case EmfRecord::FrameRgn: {
             const auto it = objects_.find(r.u32(28));
             const QRegion rgn = toCanvas(dc, regionData(r, 40, r.u32(24)));
             if (it != objects_.end() && it->second.type == GdiObject::Type::Brush)
                 dc.frameRegion(rgn, it->second.brush, QSizeF(r.i32(32), r.i32(36)));
             return;
         }
-        case 73:
+        case EmfRecord::InvertRgn:
             dc.invertRegion(toCanvas(dc, regionData(r, 28, r.u32(24))));
             return;
-        case 74:
+        case EmfRecord::PaintRgn:
             dc.fillRegion(toCanvas(dc, regionData(r, 28, r.u32(24))), s.brush);
             return;
-        case 75: {  // EXTSELECTCLIPRGN
+        case EmfRecord::ExtSelectClipRgn: {
             const std::uint32_t n = r.u32(8);
             const int mode = r.i32(12);
             if (mode == 5 && n == 0)
@@ -698,17 +573,17 @@ void EmfPlayer::record(unsigned type, const Record& r) {
                 dc.combineClip(toCanvas(dc, regionData(r, 16, n)), mode);
             return;
         }
-        case 76:
-        case 77:
-        case 114:
-        case 116:
+        case EmfRecord::BitBlt:
+        case EmfRecord::StretchBlt:
+        case EmfRecord::AlphaBlend:
+        case EmfRecord::TransparentBlt:
             blit(type, r);
             return;
-        case 80:
-        case 81:
+        case EmfRecord::SetDIBitsToDevice:
+        case EmfRecord::StretchDIBits:
             stretchDib(type, r);
             return;
-        case 82: {  // EXTCREATEFONTINDIRECTW: LOGFONTW at 12
+        case EmfRecord::ExtCreateFontIndirectW: {  // LOGFONTW at 12
             GdiObject o;
             o.type = GdiObject::Type::Font;
             FontSpec& f = o.font;
@@ -729,12 +604,12 @@ void EmfPlayer::record(unsigned type, const Record& r) {
             store(r.u32(8), o);
             return;
         }
-        case 83:
-        case 84:
-            text(r, type == 84);
+        case EmfRecord::ExtTextOutA:
+        case EmfRecord::ExtTextOutW:
+            text(r, type == EmfRecord::ExtTextOutW);
             return;
         default:
-            countSkipped(report_, emfName(type), type);
+            countSkipped(report_, type);
             return;
     }
 }
@@ -779,20 +654,20 @@ void EmfPlayer::text(const Record& r, bool wide) {
     dc_->text(ref, str, dx, opaque, clip);
 }
 
-void EmfPlayer::blit(unsigned type, const Record& r) {
+void EmfPlayer::blit(EmfRecord type, const Record& r) {
     const QRectF dest(r.i32(24), r.i32(28), r.i32(32), r.i32(36));
-    if (type == 114 || type == 116) {
+    if (type == EmfRecord::AlphaBlend || type == EmfRecord::TransparentBlt) {
         // ALPHABLEND, TRANSPARENTBLT: source origin at 44, DIB offsets at 84, source size at 100.
         const std::uint32_t blend = r.u32(40);
-        const bool perPixel = type == 114 && ((blend >> 24) & 1);
+        const bool perPixel = type == EmfRecord::AlphaBlend && ((blend >> 24) & 1);
         const QImage img =
             recordDib(r, r.u32(84), r.u32(88), r.u32(92), r.u32(96), nullptr, perPixel);
         if (img.isNull()) {
-            countSkipped(report_, emfName(type), type);
+            countSkipped(report_, type);
             return;
         }
         const QRectF src(r.i32(44), r.i32(48), r.i32(100), r.i32(104));
-        if (type == 114)
+        if (type == EmfRecord::AlphaBlend)
             dc_->blendImage(dest, img, src, int((blend >> 16) & 0xFF), perPixel);
         else
             dc_->transparentImage(dest, img, src, colorRef(blend));
@@ -804,25 +679,25 @@ void EmfPlayer::blit(unsigned type, const Record& r) {
     QImage img;
     if (cbBmi != 0) img = recordDib(r, r.u32(84), cbBmi, r.u32(92), r.u32(96));
     QRectF src(r.i32(44), r.i32(48), dest.width(), dest.height());
-    if (type == 77) src.setSize(QSizeF(r.i32(100), r.i32(104)));
+    if (type == EmfRecord::StretchBlt) src.setSize(QSizeF(r.i32(100), r.i32(104)));
     if (cbBmi != 0 && img.isNull()) {
-        countSkipped(report_, emfName(type), type);
+        countSkipped(report_, type);
         return;
     }
     dc_->drawImage(dest, img, src, rop);
 }
 
-void EmfPlayer::stretchDib(unsigned type, const Record& r) {
+void EmfPlayer::stretchDib(EmfRecord type, const Record& r) {
     bool bottomUp = false;
     const QImage img = recordDib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60), &bottomUp);
     const double xSrc = r.i32(32), ySrc = r.i32(36), cx = r.i32(40), cy = r.i32(44);
     if (img.isNull()) {
-        countSkipped(report_, emfName(type), type);
+        countSkipped(report_, type);
         return;
     }
     // Source rows of a bottom-up bitmap count from its bottom.
     const double top = bottomUp ? img.height() - ySrc - cy : ySrc;
-    if (type == 81) {
+    if (type == EmfRecord::StretchDIBits) {
         const QRectF dest(r.i32(24), r.i32(28), r.i32(72), r.i32(76));
         dc_->drawImage(dest, img, QRectF(xSrc, top, cx, cy), r.u32(68));
     } else {

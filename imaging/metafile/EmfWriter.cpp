@@ -1,36 +1,37 @@
 #include "imaging/metafile/EmfWriter.h"
 
-#include "document/stream/ValueGrammar.h"
 #include "imaging/codecs/Bmp.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace metafile {
 
+using platform::ByteWriter;
+
 namespace {
 
-void put32(QByteArray& b, std::uint32_t v) {
-    putLE(b, v, 4);
+ByteWriter& point(ByteWriter& b, QPoint p) {
+    return b.i32le(p.x()).i32le(p.y());
 }
-void putI(QByteArray& b, int v) {
-    put32(b, std::uint32_t(v));
+ByteWriter& size(ByteWriter& b, QSize s) {
+    return b.i32le(s.width()).i32le(s.height());
 }
-void put16(QByteArray& b, std::uint16_t v) {
-    putLE(b, v, 2);
+// RECTL: right and bottom one past the last pixel.
+ByteWriter& rect(ByteWriter& b, QRect r) {
+    return b.i32le(r.left()).i32le(r.top()).i32le(r.left() + r.width()).i32le(r.top() + r.height());
 }
-void putF(QByteArray& b, double v) {
-    const float f = float(v);
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    put32(b, u);
+// The bounds of drawing records are not consulted on playback.
+ByteWriter& noBounds(ByteWriter& b) {
+    return b.i32le(0).i32le(0).i32le(-1).i32le(-1);
 }
-void putRect(QByteArray& b, QRect r) {  // RECTL: right and bottom one past the last pixel
-    putI(b, r.left()), putI(b, r.top()), putI(b, r.left() + r.width()),
-        putI(b, r.top() + r.height());
-}
-void putBounds(QByteArray& b) {  // bounds of drawing records are not consulted on playback
-    putI(b, 0), putI(b, 0), putI(b, -1), putI(b, -1);
+ByteWriter& pointList(ByteWriter& b, const std::vector<QPoint>& pts, bool small) {
+    for (QPoint p : pts) {
+        if (small)
+            b.i16le(std::int16_t(p.x())).i16le(std::int16_t(p.y()));
+        else
+            point(b, p);
+    }
+    return b;
 }
 
 // A DIB's information block and bits, split from the BMP the codec writes.
@@ -42,6 +43,12 @@ DibParts dibOf(const QImage& image) {
     const codecs::BmpLayout l = codecs::ReadBmpLayout(bmp);
     return {bmp.mid(14, l.headerAndTable), bmp.mid(14 + l.headerAndTable, l.pixelBytes)};
 }
+// The offsets and sizes of a DIB that follows the fixed part of a record (`fixed` bytes
+// from the record's start), then the DIB itself is appended by the caller.
+ByteWriter& dibOffsets(ByteWriter& b, std::uint32_t fixed, const DibParts& dib) {
+    const auto info = std::uint32_t(dib.info.size());
+    return b.u32le(fixed).u32le(info).u32le(fixed + info).u32le(std::uint32_t(dib.bits.size()));
+}
 
 // 96 pixels per inch as device pixels and millimetres.
 constexpr int kDevicePixels = 960, kDeviceMm = 254;
@@ -50,98 +57,73 @@ constexpr int kDevicePixels = 960, kDeviceMm = 254;
 
 EmfWriter::EmfWriter(QSize size) : size_(size) {}
 
-void EmfWriter::record(std::uint32_t type, const QByteArray& params) {
-    QByteArray p = params;
-    while (p.size() % 4) p.append('\0');
-    put32(body_, type);
-    put32(body_, std::uint32_t(p.size() + 8));
-    body_.append(p);
+void EmfWriter::record(EmfRecord type, QByteArrayView params) {
+    const qsizetype start = body_.position();
+    body_.u32le(std::uint32_t(type));
+    const qsizetype length = body_.placeholder32();
+    body_.append(params).padTo(4);
+    body_.setLength32At(length, start);
     ++records_;
 }
 
 void EmfWriter::setMapMode(int mode) {
-    QByteArray b;
-    putI(b, mode);
-    record(17, b);
+    record(EmfRecord::SetMapMode, ByteWriter().i32le(mode).bytes());
 }
 void EmfWriter::setWindowOrg(QPoint p) {
-    QByteArray b;
-    putI(b, p.x()), putI(b, p.y());
-    record(10, b);
+    ByteWriter b;
+    record(EmfRecord::SetWindowOrgEx, point(b, p).bytes());
 }
 void EmfWriter::setWindowExt(QSize s) {
-    QByteArray b;
-    putI(b, s.width()), putI(b, s.height());
-    record(9, b);
+    ByteWriter b;
+    record(EmfRecord::SetWindowExtEx, size(b, s).bytes());
 }
 void EmfWriter::setViewportOrg(QPoint p) {
-    QByteArray b;
-    putI(b, p.x()), putI(b, p.y());
-    record(12, b);
+    ByteWriter b;
+    record(EmfRecord::SetViewportOrgEx, point(b, p).bytes());
 }
 void EmfWriter::setViewportExt(QSize s) {
-    QByteArray b;
-    putI(b, s.width()), putI(b, s.height());
-    record(11, b);
+    ByteWriter b;
+    record(EmfRecord::SetViewportExtEx, size(b, s).bytes());
 }
 void EmfWriter::setWorldTransform(const QTransform& t) {
-    QByteArray b;
-    putF(b, t.m11()), putF(b, t.m12()), putF(b, t.m21()), putF(b, t.m22()), putF(b, t.dx()),
-        putF(b, t.dy());
-    record(35, b);
+    ByteWriter b;
+    for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()}) b.f32le(float(v));
+    record(EmfRecord::SetWorldTransform, b.bytes());
 }
 void EmfWriter::setTextColor(TColor c) {
-    QByteArray b;
-    put32(b, std::uint32_t(c));
-    record(24, b);
+    record(EmfRecord::SetTextColor, ByteWriter().u32le(std::uint32_t(c)).bytes());
 }
 void EmfWriter::setBkColor(TColor c) {
-    QByteArray b;
-    put32(b, std::uint32_t(c));
-    record(25, b);
+    record(EmfRecord::SetBkColor, ByteWriter().u32le(std::uint32_t(c)).bytes());
 }
 void EmfWriter::setBkMode(int mode) {
-    QByteArray b;
-    putI(b, mode);
-    record(18, b);
+    record(EmfRecord::SetBkMode, ByteWriter().i32le(mode).bytes());
 }
 void EmfWriter::setTextAlign(int align) {
-    QByteArray b;
-    putI(b, align);
-    record(22, b);
+    record(EmfRecord::SetTextAlign, ByteWriter().i32le(align).bytes());
 }
 void EmfWriter::setPolyFillMode(int mode) {
-    QByteArray b;
-    putI(b, mode);
-    record(19, b);
+    record(EmfRecord::SetPolyFillMode, ByteWriter().i32le(mode).bytes());
 }
 void EmfWriter::setRop2(int rop) {
-    QByteArray b;
-    putI(b, rop);
-    record(20, b);
+    record(EmfRecord::SetRop2, ByteWriter().i32le(rop).bytes());
 }
 void EmfWriter::saveDC() {
-    record(33);
+    record(EmfRecord::SaveDC);
 }
 void EmfWriter::restoreDC(int relative) {
-    QByteArray b;
-    putI(b, relative);
-    record(34, b);
+    record(EmfRecord::RestoreDC, ByteWriter().i32le(relative).bytes());
 }
 void EmfWriter::intersectClipRect(QRect r) {
-    QByteArray b;
-    putI(b, r.left()), putI(b, r.top()), putI(b, r.left() + r.width()),
-        putI(b, r.top() + r.height());
-    record(30, b);
+    ByteWriter b;
+    record(EmfRecord::IntersectClipRect, rect(b, r).bytes());
 }
 void EmfWriter::excludeClipRect(QRect r) {
-    QByteArray b;
-    putI(b, r.left()), putI(b, r.top()), putI(b, r.left() + r.width()),
-        putI(b, r.top() + r.height());
-    record(29, b);
+    ByteWriter b;
+    record(EmfRecord::ExcludeClipRect, rect(b, r).bytes());
 }
 void EmfWriter::setMetaRegion() {
-    record(28);
+    record(EmfRecord::SetMetaRgn);
 }
 
 std::uint32_t EmfWriter::newHandle() {
@@ -155,179 +137,143 @@ std::uint32_t EmfWriter::newHandle() {
 
 std::uint32_t EmfWriter::createPen(int style, int width, TColor color) {
     const std::uint32_t h = newHandle();
-    QByteArray b;
-    put32(b, h), putI(b, style), putI(b, width), putI(b, 0), put32(b, std::uint32_t(color));
-    record(38, b);
+    ByteWriter b;
+    b.u32le(h).i32le(style).i32le(width).i32le(0).u32le(std::uint32_t(color));
+    record(EmfRecord::CreatePen, b.bytes());
     return h;
 }
 std::uint32_t EmfWriter::createBrush(int style, TColor color, int hatch) {
     const std::uint32_t h = newHandle();
-    QByteArray b;
-    put32(b, h), putI(b, style), put32(b, std::uint32_t(color)), putI(b, hatch);
-    record(39, b);
+    ByteWriter b;
+    b.u32le(h).i32le(style).u32le(std::uint32_t(color)).i32le(hatch);
+    record(EmfRecord::CreateBrushIndirect, b.bytes());
     return h;
 }
 std::uint32_t EmfWriter::createPatternBrush(const QImage& pattern) {
     const std::uint32_t h = newHandle();
     const DibParts dib = dibOf(pattern);
-    QByteArray b;
-    const std::uint32_t offBmi = 32, offBits = offBmi + std::uint32_t(dib.info.size());
-    put32(b, h), put32(b, 0), put32(b, offBmi), put32(b, std::uint32_t(dib.info.size())),
-        put32(b, offBits), put32(b, std::uint32_t(dib.bits.size()));
-    b.append(dib.info).append(dib.bits);
-    record(94, b);
+    ByteWriter b;
+    b.u32le(h).u32le(0);
+    dibOffsets(b, 32, dib).append(dib.info).append(dib.bits);
+    record(EmfRecord::CreateDIBPatternBrushPt, b.bytes());
     return h;
 }
 std::uint32_t EmfWriter::createFont(int height, const QString& face, int weight, int escapement) {
     const std::uint32_t h = newHandle();
-    QByteArray b;
-    put32(b, h), putI(b, height), putI(b, 0), putI(b, escapement), putI(b, escapement),
-        putI(b, weight);
-    b.append(4, '\0');  // italic, underline, strike-out, character set
-    b[b.size() - 1] = char(128);
-    b.append(4, '\0');  // precisions, quality, pitch
-    for (int i = 0; i < 32; ++i) put16(b, i < face.size() ? face[i].unicode() : 0);
-    record(82, b);
+    ByteWriter b;
+    b.u32le(h).i32le(height).i32le(0).i32le(escapement).i32le(escapement).i32le(weight);
+    b.u8(0).u8(0).u8(0).u8(128);  // italic, underline, strike-out, character set
+    b.zeros(4);                   // precisions, quality, pitch
+    for (int i = 0; i < 32; ++i) b.u16le(i < face.size() ? face[i].unicode() : 0);
+    record(EmfRecord::ExtCreateFontIndirectW, b.bytes());
     return h;
 }
 void EmfWriter::selectObject(std::uint32_t handle) {
-    QByteArray b;
-    put32(b, handle);
-    record(37, b);
+    record(EmfRecord::SelectObject, ByteWriter().u32le(handle).bytes());
 }
 void EmfWriter::deleteObject(std::uint32_t handle) {
-    QByteArray b;
-    put32(b, handle);
-    record(40, b);
+    record(EmfRecord::DeleteObject, ByteWriter().u32le(handle).bytes());
     if (handle > 0 && handle < handles_) freed_.insert(handle);
 }
 
 void EmfWriter::moveTo(QPoint p) {
-    QByteArray b;
-    putI(b, p.x()), putI(b, p.y());
-    record(27, b);
+    ByteWriter b;
+    record(EmfRecord::MoveToEx, point(b, p).bytes());
 }
 void EmfWriter::lineTo(QPoint p) {
-    QByteArray b;
-    putI(b, p.x()), putI(b, p.y());
-    record(54, b);
+    ByteWriter b;
+    record(EmfRecord::LineTo, point(b, p).bytes());
 }
 void EmfWriter::rectangle(QRect r) {
-    QByteArray b;
-    putRect(b, r);
-    record(43, b);
+    ByteWriter b;
+    record(EmfRecord::Rectangle, rect(b, r).bytes());
 }
 void EmfWriter::ellipse(QRect r) {
-    QByteArray b;
-    putRect(b, r);
-    record(42, b);
+    ByteWriter b;
+    record(EmfRecord::Ellipse, rect(b, r).bytes());
 }
 void EmfWriter::roundRect(QRect r, QSize corner) {
-    QByteArray b;
-    putRect(b, r);
-    putI(b, corner.width()), putI(b, corner.height());
-    record(44, b);
+    ByteWriter b;
+    rect(b, r);
+    record(EmfRecord::RoundRect, size(b, corner).bytes());
 }
-void EmfWriter::arc(int type, QRect box, QPoint start, QPoint end) {
-    QByteArray b;
-    putRect(b, box);
-    putI(b, start.x()), putI(b, start.y()), putI(b, end.x()), putI(b, end.y());
-    record(std::uint32_t(type), b);
+void EmfWriter::arc(EmfRecord type, QRect box, QPoint start, QPoint end) {
+    ByteWriter b;
+    rect(b, box);
+    point(b, start);
+    record(type, point(b, end).bytes());
 }
 
-void EmfWriter::points(std::uint32_t type, const std::vector<QPoint>& pts, bool small) {
-    QByteArray b;
-    putBounds(b);
-    put32(b, std::uint32_t(pts.size()));
-    for (QPoint p : pts) {
-        if (small)
-            put16(b, std::uint16_t(p.x())), put16(b, std::uint16_t(p.y()));
-        else
-            putI(b, p.x()), putI(b, p.y());
-    }
-    record(type, b);
+void EmfWriter::points(EmfRecord type, const std::vector<QPoint>& pts, bool small) {
+    ByteWriter b;
+    noBounds(b).u32le(std::uint32_t(pts.size()));
+    record(type, pointList(b, pts, small).bytes());
 }
 void EmfWriter::polygon(const std::vector<QPoint>& pts, bool small) {
-    points(small ? 86 : 3, pts, small);
+    points(small ? EmfRecord::Polygon16 : EmfRecord::Polygon, pts, small);
 }
 void EmfWriter::polyline(const std::vector<QPoint>& pts, bool small) {
-    points(small ? 87 : 4, pts, small);
+    points(small ? EmfRecord::Polyline16 : EmfRecord::Polyline, pts, small);
 }
 void EmfWriter::polyBezier(const std::vector<QPoint>& pts) {
-    points(2, pts, false);
+    points(EmfRecord::PolyBezier, pts, false);
 }
 void EmfWriter::polyPolygon(const std::vector<std::vector<QPoint>>& polys, bool small) {
-    QByteArray b;
-    putBounds(b);
+    ByteWriter b;
     std::uint32_t total = 0;
     for (const auto& p : polys) total += std::uint32_t(p.size());
-    put32(b, std::uint32_t(polys.size())), put32(b, total);
-    for (const auto& p : polys) put32(b, std::uint32_t(p.size()));
-    for (const auto& poly : polys)
-        for (QPoint p : poly) {
-            if (small)
-                put16(b, std::uint16_t(p.x())), put16(b, std::uint16_t(p.y()));
-            else
-                putI(b, p.x()), putI(b, p.y());
-        }
-    record(small ? 91 : 8, b);
+    noBounds(b).u32le(std::uint32_t(polys.size())).u32le(total);
+    for (const auto& p : polys) b.u32le(std::uint32_t(p.size()));
+    for (const auto& poly : polys) pointList(b, poly, small);
+    record(small ? EmfRecord::PolyPolygon16 : EmfRecord::PolyPolygon, b.bytes());
 }
 void EmfWriter::beginPath() {
-    record(59);
+    record(EmfRecord::BeginPath);
 }
 void EmfWriter::endPath() {
-    record(60);
+    record(EmfRecord::EndPath);
 }
 void EmfWriter::closeFigure() {
-    record(61);
+    record(EmfRecord::CloseFigure);
 }
 void EmfWriter::fillPath() {
-    QByteArray b;
-    putBounds(b);
-    record(62, b);
+    ByteWriter b;
+    record(EmfRecord::FillPath, noBounds(b).bytes());
 }
 void EmfWriter::strokePath() {
-    QByteArray b;
-    putBounds(b);
-    record(64, b);
+    ByteWriter b;
+    record(EmfRecord::StrokePath, noBounds(b).bytes());
 }
 void EmfWriter::selectClipPath(int mode) {
-    QByteArray b;
-    putI(b, mode);
-    record(67, b);
+    record(EmfRecord::SelectClipPath, ByteWriter().i32le(mode).bytes());
 }
 
 void EmfWriter::textOut(QPoint p, const QString& text, const std::vector<int>& dx) {
     // Bounds, graphics mode, scales, then EMRTEXT; the string and the advances follow.
-    QByteArray b;
-    putBounds(b);
-    putI(b, 1), putF(b, 1), putF(b, 1);
+    ByteWriter b;
+    noBounds(b).i32le(1).f32le(1).f32le(1);
     const std::uint32_t n = std::uint32_t(text.size());
     const std::uint32_t offString = 76;
     const std::uint32_t stringBytes = (n * 2 + 3) / 4 * 4;
-    putI(b, p.x()), putI(b, p.y()), put32(b, n), put32(b, offString), put32(b, 0);
-    putI(b, 0), putI(b, 0), putI(b, -1), putI(b, -1);
-    put32(b, dx.empty() ? 0 : offString + stringBytes);
-    for (QChar ch : text) put16(b, ch.unicode());
-    while (b.size() % 4) b.append('\0');
-    for (int a : dx) putI(b, a);
-    record(84, b);
+    point(b, p).u32le(n).u32le(offString).u32le(0);
+    noBounds(b).u32le(dx.empty() ? 0 : offString + stringBytes);
+    for (QChar ch : text) b.u16le(ch.unicode());
+    b.padTo(4);
+    for (int a : dx) b.i32le(a);
+    record(EmfRecord::ExtTextOutW, b.bytes());
 }
 
 void EmfWriter::stretchDIBits(QRect dest, const QImage& image, std::uint32_t rop) {
     const DibParts dib =
         dibOf(image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32)
                                       : image.convertToFormat(QImage::Format_BGR888));
-    QByteArray b;
-    putBounds(b);
-    const std::uint32_t offBmi = 80, offBits = offBmi + std::uint32_t(dib.info.size());
-    putI(b, dest.x()), putI(b, dest.y()), putI(b, 0), putI(b, 0), putI(b, image.width()),
-        putI(b, image.height());
-    put32(b, offBmi), put32(b, std::uint32_t(dib.info.size())), put32(b, offBits),
-        put32(b, std::uint32_t(dib.bits.size()));
-    put32(b, 0), put32(b, rop), putI(b, dest.width()), putI(b, dest.height());
-    b.append(dib.info).append(dib.bits);
-    record(81, b);
+    ByteWriter b;
+    noBounds(b);
+    point(b, dest.topLeft()).i32le(0).i32le(0);
+    size(b, image.size());
+    dibOffsets(b, 80, dib).u32le(0).u32le(rop);
+    size(b, dest.size()).append(dib.info).append(dib.bits);
+    record(EmfRecord::StretchDIBits, b.bytes());
 }
 
 void EmfWriter::alphaBlend(QRect dest, const QImage& image, int constantAlpha) {
@@ -335,39 +281,38 @@ void EmfWriter::alphaBlend(QRect dest, const QImage& image, int constantAlpha) {
     QImage pre = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     pre.reinterpretAsFormat(QImage::Format_ARGB32);
     const DibParts dib = dibOf(pre);
-    QByteArray b;
-    putBounds(b);
-    putI(b, dest.x()), putI(b, dest.y()), putI(b, dest.width()), putI(b, dest.height());
-    put32(b, std::uint32_t(constantAlpha & 0xFF) << 16 | (1u << 24));
-    putI(b, 0), putI(b, 0);
-    putF(b, 1), putF(b, 0), putF(b, 0), putF(b, 1), putF(b, 0), putF(b, 0);
-    put32(b, 0), put32(b, 0);
-    const std::uint32_t offBmi = 108, offBits = offBmi + std::uint32_t(dib.info.size());
-    put32(b, offBmi), put32(b, std::uint32_t(dib.info.size())), put32(b, offBits),
-        put32(b, std::uint32_t(dib.bits.size()));
-    putI(b, image.width()), putI(b, image.height());
-    b.append(dib.info).append(dib.bits);
-    record(114, b);
+    ByteWriter b;
+    noBounds(b);
+    point(b, dest.topLeft());
+    size(b, dest.size()).u32le(std::uint32_t(constantAlpha & 0xFF) << 16 | (1u << 24));
+    b.i32le(0).i32le(0);
+    for (float v : {1.f, 0.f, 0.f, 1.f, 0.f, 0.f}) b.f32le(v);
+    b.u32le(0).u32le(0);
+    dibOffsets(b, 108, dib);
+    size(b, image.size()).append(dib.info).append(dib.bits);
+    record(EmfRecord::AlphaBlend, b.bytes());
 }
 
 QByteArray EmfWriter::finish() const {
-    QByteArray eof;
-    put32(eof, 14), put32(eof, 20), put32(eof, 0), put32(eof, 16), put32(eof, 20);
-    const std::uint32_t headerSize = 108;
-    const std::uint32_t total = headerSize + std::uint32_t(body_.size() + eof.size());
-    QByteArray h;
-    put32(h, 1), put32(h, headerSize);
-    putI(h, 0), putI(h, 0), putI(h, size_.width() - 1), putI(h, size_.height() - 1);
+    constexpr std::uint32_t kHeaderSize = 108, kEofSize = 20;
+    const std::uint32_t total = kHeaderSize + std::uint32_t(body_.size()) + kEofSize;
+    ByteWriter out;
+    out.reserve(total);
+    out.u32le(std::uint32_t(EmfRecord::Header)).u32le(kHeaderSize);
+    out.i32le(0).i32le(0).i32le(size_.width() - 1).i32le(size_.height() - 1);
     // The frame in 0.01 mm at 96 pixels per inch.
-    putI(h, 0), putI(h, 0), putI(h, int(std::lround(size_.width() * 2540.0 / 96))),
-        putI(h, int(std::lround(size_.height() * 2540.0 / 96)));
-    put32(h, 0x464D4520), put32(h, 0x10000), put32(h, total), put32(h, records_ + 2);
-    put16(h, std::uint16_t(handles_)), put16(h, 0);
-    put32(h, 0), put32(h, 0), put32(h, 0);
-    putI(h, kDevicePixels), putI(h, kDevicePixels), putI(h, kDeviceMm), putI(h, kDeviceMm);
-    put32(h, 0), put32(h, 0), put32(h, 0);
-    putI(h, kDeviceMm * 1000), putI(h, kDeviceMm * 1000);
-    return h + body_ + eof;
+    out.i32le(0).i32le(0);
+    out.i32le(int(std::lround(size_.width() * 2540.0 / 96)));
+    out.i32le(int(std::lround(size_.height() * 2540.0 / 96)));
+    out.u32le(kEmfSignature).u32le(0x10000).u32le(total).u32le(records_ + 2);
+    out.u16le(std::uint16_t(handles_)).u16le(0);
+    out.u32le(0).u32le(0).u32le(0);
+    out.i32le(kDevicePixels).i32le(kDevicePixels).i32le(kDeviceMm).i32le(kDeviceMm);
+    out.u32le(0).u32le(0).u32le(0);
+    out.i32le(kDeviceMm * 1000).i32le(kDeviceMm * 1000);
+    out.append(body_.bytes());
+    writeEmfEof(out);
+    return out.take();
 }
 
 QByteArray emfFromImage(const QImage& image) {

@@ -4,6 +4,8 @@
 // so one picture pixel is one unit in text mode and the frame is the picture's size in
 // 0.01 mm. Objects get the lowest free handle (from 1).
 
+#include "imaging/metafile/Records.h"
+#include "platform/ByteWriter.h"
 #include "platform/canvas/Color.h"
 
 #include <QByteArray>
@@ -23,7 +25,7 @@ public:
     explicit EmfWriter(QSize size);
 
     // A record of `type` with the parameters after type and size (padded to 4 bytes).
-    void record(std::uint32_t type, const QByteArray& params = {});
+    void record(EmfRecord type, QByteArrayView params = {});
 
     // --- state ---
     void setMapMode(int mode);
@@ -59,7 +61,7 @@ public:
     void rectangle(QRect r);
     void ellipse(QRect r);
     void roundRect(QRect r, QSize corner);
-    void arc(int type, QRect box, QPoint start, QPoint end);  // EMR_ARC, CHORD, PIE, ARCTO
+    void arc(EmfRecord type, QRect box, QPoint start, QPoint end);  // Arc, Chord, Pie, ArcTo
     void polygon(const std::vector<QPoint>& pts, bool small = false);
     void polyline(const std::vector<QPoint>& pts, bool small = false);
     void polyBezier(const std::vector<QPoint>& pts);
@@ -82,10 +84,10 @@ public:
 
 private:
     std::uint32_t newHandle();
-    void points(std::uint32_t type, const std::vector<QPoint>& pts, bool small);
+    void points(EmfRecord type, const std::vector<QPoint>& pts, bool small);
 
     QSize size_;
-    QByteArray body_;
+    platform::ByteWriter body_;
     std::uint32_t records_ = 0;
     std::uint32_t handles_ = 1;  // the highest handle in use plus one
     std::set<std::uint32_t> freed_;

@@ -5,6 +5,7 @@
 #include "imaging/metafile/Dib.h"
 #include "imaging/metafile/GdiContext.h"
 #include "imaging/metafile/Players.h"
+#include "imaging/metafile/Records.h"
 #include "platform/ByteCursor.h"
 #include "platform/ShiftJis.h"
 
@@ -15,149 +16,6 @@
 namespace metafile {
 
 namespace {
-
-const char* wmfName(unsigned f) {
-    switch (f) {
-        case 0x0201:
-            return "SETBKCOLOR";
-        case 0x0102:
-            return "SETBKMODE";
-        case 0x0103:
-            return "SETMAPMODE";
-        case 0x0104:
-            return "SETROP2";
-        case 0x0106:
-            return "SETPOLYFILLMODE";
-        case 0x0107:
-            return "SETSTRETCHBLTMODE";
-        case 0x0108:
-            return "SETTEXTCHAREXTRA";
-        case 0x0209:
-            return "SETTEXTCOLOR";
-        case 0x020A:
-            return "SETTEXTJUSTIFICATION";
-        case 0x020B:
-            return "SETWINDOWORG";
-        case 0x020C:
-            return "SETWINDOWEXT";
-        case 0x020D:
-            return "SETVIEWPORTORG";
-        case 0x020E:
-            return "SETVIEWPORTEXT";
-        case 0x020F:
-            return "OFFSETWINDOWORG";
-        case 0x0410:
-            return "SCALEWINDOWEXT";
-        case 0x0211:
-            return "OFFSETVIEWPORTORG";
-        case 0x0412:
-            return "SCALEVIEWPORTEXT";
-        case 0x0213:
-            return "LINETO";
-        case 0x0214:
-            return "MOVETO";
-        case 0x0415:
-            return "EXCLUDECLIPRECT";
-        case 0x0416:
-            return "INTERSECTCLIPRECT";
-        case 0x0817:
-            return "ARC";
-        case 0x0418:
-            return "ELLIPSE";
-        case 0x0419:
-            return "FLOODFILL";
-        case 0x081A:
-            return "PIE";
-        case 0x041B:
-            return "RECTANGLE";
-        case 0x061C:
-            return "ROUNDRECT";
-        case 0x061D:
-            return "PATBLT";
-        case 0x001E:
-            return "SAVEDC";
-        case 0x041F:
-            return "SETPIXEL";
-        case 0x0220:
-            return "OFFSETCLIPRGN";
-        case 0x0521:
-            return "TEXTOUT";
-        case 0x0922:
-            return "BITBLT";
-        case 0x0B23:
-            return "STRETCHBLT";
-        case 0x0324:
-            return "POLYGON";
-        case 0x0325:
-            return "POLYLINE";
-        case 0x0626:
-            return "ESCAPE";
-        case 0x0127:
-            return "RESTOREDC";
-        case 0x0228:
-            return "FILLREGION";
-        case 0x0429:
-            return "FRAMEREGION";
-        case 0x012A:
-            return "INVERTREGION";
-        case 0x012B:
-            return "PAINTREGION";
-        case 0x012C:
-            return "SELECTCLIPREGION";
-        case 0x012D:
-            return "SELECTOBJECT";
-        case 0x012E:
-            return "SETTEXTALIGN";
-        case 0x0830:
-            return "CHORD";
-        case 0x0231:
-            return "SETMAPPERFLAGS";
-        case 0x0A32:
-            return "EXTTEXTOUT";
-        case 0x0D33:
-            return "SETDIBTODEV";
-        case 0x0234:
-            return "SELECTPALETTE";
-        case 0x0035:
-            return "REALIZEPALETTE";
-        case 0x0436:
-            return "ANIMATEPALETTE";
-        case 0x0037:
-            return "SETPALENTRIES";
-        case 0x0538:
-            return "POLYPOLYGON";
-        case 0x0139:
-            return "RESIZEPALETTE";
-        case 0x0940:
-            return "DIBBITBLT";
-        case 0x0B41:
-            return "DIBSTRETCHBLT";
-        case 0x0142:
-            return "DIBCREATEPATTERNBRUSH";
-        case 0x0F43:
-            return "STRETCHDIB";
-        case 0x0548:
-            return "EXTFLOODFILL";
-        case 0x0149:
-            return "SETLAYOUT";
-        case 0x01F0:
-            return "DELETEOBJECT";
-        case 0x00F7:
-            return "CREATEPALETTE";
-        case 0x01F9:
-            return "CREATEPATTERNBRUSH";
-        case 0x02FA:
-            return "CREATEPENINDIRECT";
-        case 0x02FB:
-            return "CREATEFONTINDIRECT";
-        case 0x02FC:
-            return "CREATEBRUSHINDIRECT";
-        case 0x06FF:
-            return "CREATEREGION";
-        default:
-            return nullptr;
-    }
-}
 
 // The parameters of one record, as 16-bit words from the record's start (word 3 is the
 // first parameter).
@@ -215,11 +73,11 @@ public:
     PlayReport run();
 
 private:
-    void record(unsigned f, const Params& p);
+    void record(WmfRecord f, const Params& p);
     void create(GdiObject o);
     void select(int index);
     void text(const Params& p, bool extended);
-    void dib(unsigned f, const Params& p);
+    void dib(WmfRecord f, const Params& p);
 
     QByteArrayView bytes_;
     platform::Canvas& canvas_;
@@ -257,25 +115,22 @@ PlayReport WmfPlayer::run() {
     dc_->state().meta &= QRegion(dest_);
     dc_->resetClip();
 
-    qsizetype pos = 22 + qsizetype(std::max(headerWords, 9)) * 2;
     report_.records = 1;
     report_.truncated = true;
-    while (pos + 6 <= bytes_.size()) {
-        const std::uint32_t words = qFromLittleEndian<std::uint32_t>(bytes_.data() + pos);
-        const unsigned f = qFromLittleEndian<std::uint16_t>(bytes_.data() + pos + 4);
-        if (words < 3 || words > std::uint64_t(bytes_.size() - pos) / 2) break;
+    const qsizetype first = 22 + qsizetype(std::max(headerWords, 9)) * 2;
+    forEachWmfRecord(bytes_, first, [&](WmfRecord f, QByteArrayView bytes) {
         ++report_.records;
-        if (f == 0) {
+        if (f == WmfRecord::Eof) {
             report_.truncated = false;
-            break;
+            return false;
         }
         try {
-            record(f, Params(bytes_.sliced(pos, qsizetype(words) * 2)));
+            record(f, Params(bytes));
         } catch (const Exception&) {
-            countSkipped(report_, wmfName(f), f);
+            countSkipped(report_, f);
         }
-        pos += qsizetype(words) * 2;
-    }
+        return true;
+    });
     if (canvas_.inPath()) canvas_.abortPath();
     return report_;
 }
@@ -311,117 +166,121 @@ void WmfPlayer::select(int index) {
     }
 }
 
-void WmfPlayer::record(unsigned f, const Params& p) {
+void WmfPlayer::record(WmfRecord f, const Params& p) {
     GdiContext& dc = *dc_;
     auto& s = dc.state();
     const auto point = [&](qsizetype word) { return QPointF(p.i(word + 1), p.i(word)); };
     switch (f) {
-        case 0x0201:
+        case WmfRecord::SetBkColor:
             s.bkColor = colorRef(p.u32(0));
             return;
-        case 0x0102:
+        case WmfRecord::SetBkMode:
             s.bkMode = p.u(0);
             return;
-        case 0x0103:
+        case WmfRecord::SetMapMode:
             dc.setMapMode(p.u(0));
             return;
-        case 0x0104:
+        case WmfRecord::SetRop2:
             s.rop2 = p.u(0);
             return;
-        case 0x0106:
+        case WmfRecord::SetPolyFillMode:
             s.polyFill = p.u(0);
             return;
-        case 0x0107:
+        case WmfRecord::SetStretchBltMode:
             s.stretchMode = p.u(0);
             return;
-        case 0x0209:
+        case WmfRecord::SetTextColor:
             s.textColor = colorRef(p.u32(0));
             return;
-        case 0x020B:
+        case WmfRecord::SetWindowOrg:
             s.windowOrg = point(0);
             dc.changedMapping();
             return;
-        case 0x020C:
-        case 0x020E: {
+        case WmfRecord::SetWindowExt:
+        case WmfRecord::SetViewportExt: {
             const QSizeF e(p.i(1), p.i(0));
             if (e.width() == 0 || e.height() == 0) return;
-            (f == 0x020C ? s.windowExt : s.viewportExt) = e;
+            (f == WmfRecord::SetWindowExt ? s.windowExt : s.viewportExt) = e;
             dc.changedMapping();
             return;
         }
-        case 0x020D:
+        case WmfRecord::SetViewportOrg:
             s.viewportOrg = point(0);
             dc.changedMapping();
             return;
-        case 0x020F:
-        case 0x0211:
-            (f == 0x020F ? s.windowOrg : s.viewportOrg) += point(0);
+        case WmfRecord::OffsetWindowOrg:
+        case WmfRecord::OffsetViewportOrg:
+            (f == WmfRecord::OffsetWindowOrg ? s.windowOrg : s.viewportOrg) += point(0);
             dc.changedMapping();
             return;
-        case 0x0410:
-        case 0x0412: {  // yDenom, yNum, xDenom, xNum
+        case WmfRecord::ScaleWindowExt:
+        case WmfRecord::ScaleViewportExt: {  // yDenom, yNum, xDenom, xNum
             const double yd = p.i(0), yn = p.i(1), xd = p.i(2), xn = p.i(3);
             if (xd == 0 || yd == 0 || xn == 0 || yn == 0) return;
-            QSizeF& e = f == 0x0410 ? s.windowExt : s.viewportExt;
+            QSizeF& e = f == WmfRecord::ScaleWindowExt ? s.windowExt : s.viewportExt;
             e = QSizeF(e.width() * xn / xd, e.height() * yn / yd);
             dc.changedMapping();
             return;
         }
-        case 0x0213:
+        case WmfRecord::LineTo:
             dc.lineTo(point(0));
             return;
-        case 0x0214:
+        case WmfRecord::MoveTo:
             dc.moveTo(point(0));
             return;
-        case 0x0415:
-        case 0x0416:
-            dc.combineClip(dc.deviceRect(p.reversedRect(0)), f == 0x0416 ? 1 : 4);
+        case WmfRecord::ExcludeClipRect:
+        case WmfRecord::IntersectClipRect:
+            dc.combineClip(dc.deviceRect(p.reversedRect(0)),
+                           f == WmfRecord::IntersectClipRect ? 1 : 4);
             return;
-        case 0x0817:
-        case 0x081A:
-        case 0x0830:
-            dc.arc(f == 0x0817 ? 0 : f == 0x081A ? 2 : 3, p.reversedRect(4), point(2), point(0));
+        case WmfRecord::Arc:
+        case WmfRecord::Pie:
+        case WmfRecord::Chord:
+            dc.arc(f == WmfRecord::Arc   ? 0
+                   : f == WmfRecord::Pie ? 2
+                                         : 3,
+                   p.reversedRect(4), point(2), point(0));
             return;
-        case 0x0418:
+        case WmfRecord::Ellipse:
             dc.ellipse(p.reversedRect(0));
             return;
-        case 0x041B:
+        case WmfRecord::Rectangle:
             dc.rectangle(p.reversedRect(0));
             return;
-        case 0x061C:
+        case WmfRecord::RoundRect:
             dc.roundRect(p.reversedRect(2), QSizeF(p.i(1), p.i(0)));
             return;
-        case 0x061D:  // PATBLT: rop, height, width, y, x
+        case WmfRecord::PatBlt:  // rop, height, width, y, x
             dc.patBlt(QRectF(p.i(5), p.i(4), p.i(3), p.i(2)), p.u32(0));
             return;
-        case 0x001E:
+        case WmfRecord::SaveDC:
             dc.save();
             return;
-        case 0x0127:
+        case WmfRecord::RestoreDC:
             dc.restore(p.i(0));
             return;
-        case 0x041F:
+        case WmfRecord::SetPixel:
             dc.setPixel(point(2), colorRef(p.u32(0)));
             return;
-        case 0x0220:
+        case WmfRecord::OffsetClipRgn:
             dc.offsetClip(point(0));
             return;
-        case 0x0521:
+        case WmfRecord::TextOut:
             text(p, false);
             return;
-        case 0x0A32:
+        case WmfRecord::ExtTextOut:
             text(p, true);
             return;
-        case 0x0324:
-        case 0x0325: {
+        case WmfRecord::Polygon:
+        case WmfRecord::Polyline: {
             const std::vector<QPointF> pts = p.points(1, p.u(0));
-            if (f == 0x0324)
+            if (f == WmfRecord::Polygon)
                 dc.polygons({pts});
             else
                 dc.polyline(pts);
             return;
         }
-        case 0x0538: {
+        case WmfRecord::PolyPolygon: {
             const int polys = p.u(0);
             (void)p.bytes(1, qsizetype(polys) * 2);
             std::vector<std::vector<QPointF>> parts;
@@ -434,32 +293,33 @@ void WmfPlayer::record(unsigned f, const Params& p) {
             dc.polygons(parts);
             return;
         }
-        case 0x0228:
-        case 0x0429: {  // FILLREGION: region, brush; FRAMEREGION: region, brush, height, width
+        case WmfRecord::FillRegion:
+        case WmfRecord::FrameRegion: {  // FILLREGION: region, brush; FRAMEREGION: region, brush,
+                                        // height, width
             const auto rgn = objects_.find(p.u(0));
             const auto brush = objects_.find(p.u(1));
             if (rgn == objects_.end() || brush == objects_.end() ||
                 brush->second.type != GdiObject::Type::Brush)
                 return;
             const QRegion d = dc.deviceRegion(rgn->second.region);
-            if (f == 0x0228)
+            if (f == WmfRecord::FillRegion)
                 dc.fillRegion(d, brush->second.brush);
             else
                 dc.frameRegion(d, brush->second.brush, QSizeF(p.i(3), p.i(2)));
             return;
         }
-        case 0x012A:
-        case 0x012B: {
+        case WmfRecord::InvertRegion:
+        case WmfRecord::PaintRegion: {
             const auto rgn = objects_.find(p.u(0));
             if (rgn == objects_.end()) return;
             const QRegion d = dc.deviceRegion(rgn->second.region);
-            if (f == 0x012A)
+            if (f == WmfRecord::InvertRegion)
                 dc.invertRegion(d);
             else
                 dc.fillRegion(d, s.brush);
             return;
         }
-        case 0x012C: {
+        case WmfRecord::SelectClipRegion: {
             const auto rgn = objects_.find(p.u(0));
             if (p.u(0) == 0 && rgn == objects_.end())
                 dc.resetClip();
@@ -467,26 +327,26 @@ void WmfPlayer::record(unsigned f, const Params& p) {
                 dc.combineClip(dc.deviceRegion(rgn->second.region), 5);
             return;
         }
-        case 0x012D:
+        case WmfRecord::SelectObject:
             select(p.u(0));
             return;
-        case 0x012E:
+        case WmfRecord::SetTextAlign:
             s.textAlign = p.u(0);
             return;
-        case 0x0231:  // SETMAPPERFLAGS
-        case 0x0234:  // SELECTPALETTE
-        case 0x0035:  // REALIZEPALETTE
-        case 0x0037:
-        case 0x0139:
-        case 0x0436:
-        case 0x0149:  // SETLAYOUT
+        case WmfRecord::SetMapperFlags:
+        case WmfRecord::SelectPalette:
+        case WmfRecord::RealizePalette:
+        case WmfRecord::SetPalEntries:
+        case WmfRecord::ResizePalette:
+        case WmfRecord::AnimatePalette:
+        case WmfRecord::SetLayout:
             return;
-        case 0x01F0: {
+        case WmfRecord::DeleteObject: {
             const int index = p.u(0);
             if (objects_.erase(index)) free_.insert(index);
             return;
         }
-        case 0x02FA: {  // CREATEPENINDIRECT: style, width (x, y), colour
+        case WmfRecord::CreatePenIndirect: {  // style, width (x, y), colour
             GdiObject o;
             o.type = GdiObject::Type::Pen;
             o.pen.style = p.u(0) & 0xF;
@@ -496,7 +356,7 @@ void WmfPlayer::record(unsigned f, const Params& p) {
             create(o);
             return;
         }
-        case 0x02FC: {  // CREATEBRUSHINDIRECT: style, colour, hatch
+        case WmfRecord::CreateBrushIndirect: {  // style, colour, hatch
             GdiObject o;
             o.type = GdiObject::Type::Brush;
             const int style = p.u(0);
@@ -506,7 +366,7 @@ void WmfPlayer::record(unsigned f, const Params& p) {
             create(o);
             return;
         }
-        case 0x02FB: {  // CREATEFONTINDIRECT
+        case WmfRecord::CreateFontIndirect: {
             GdiObject o;
             o.type = GdiObject::Type::Font;
             FontSpec& ft = o.font;
@@ -524,7 +384,7 @@ void WmfPlayer::record(unsigned f, const Params& p) {
             create(o);
             return;
         }
-        case 0x0142: {  // DIBCREATEPATTERNBRUSH: style, usage, packed DIB
+        case WmfRecord::DibCreatePatternBrush: {  // style, usage, packed DIB
             GdiObject o;
             o.type = GdiObject::Type::Brush;
             o.brush.style = 3;
@@ -533,31 +393,32 @@ void WmfPlayer::record(unsigned f, const Params& p) {
             create(o);
             return;
         }
-        case 0x06FF: {
+        case WmfRecord::CreateRegion: {
             GdiObject o;
             o.type = GdiObject::Type::Region;
             o.region = readRegion(p);
             create(o);
             return;
         }
-        case 0x00F7:  // CREATEPALETTE
-        case 0x01F9:  // CREATEPATTERNBRUSH (a device-dependent bitmap)
+        case WmfRecord::CreatePalette:
+        case WmfRecord::CreatePatternBrush:  // a device-dependent bitmap
         {
             GdiObject o;
-            o.type = f == 0x01F9 ? GdiObject::Type::Brush : GdiObject::Type::Other;
+            o.type = f == WmfRecord::CreatePatternBrush ? GdiObject::Type::Brush
+                                                        : GdiObject::Type::Other;
             o.brush.color = 0x808080;
             create(o);
-            if (f == 0x01F9) countSkipped(report_, wmfName(f), f);
+            if (f == WmfRecord::CreatePatternBrush) countSkipped(report_, f);
             return;
         }
-        case 0x0940:
-        case 0x0B41:
-        case 0x0F43:
-        case 0x0D33:
+        case WmfRecord::DibBitBlt:
+        case WmfRecord::DibStretchBlt:
+        case WmfRecord::StretchDib:
+        case WmfRecord::SetDibToDev:
             dib(f, p);
             return;
         default:
-            countSkipped(report_, wmfName(f), f);
+            countSkipped(report_, f);
             return;
     }
 }
@@ -602,13 +463,14 @@ void WmfPlayer::text(const Params& p, bool extended) {
     dc_->text(ref, text, dx, options & 2 ? box : std::nullopt, options & 4 ? box : std::nullopt);
 }
 
-void WmfPlayer::dib(unsigned f, const Params& p) {
+void WmfPlayer::dib(WmfRecord f, const Params& p) {
     bool bottomUp = false;
     QImage img;
     QRectF dest, src;
     std::uint32_t rop = platform::SRCCOPY;
     const auto srcTop = [&](double y, double h) { return bottomUp ? img.height() - y - h : y; };
-    if (f == 0x0940) {  // DIBBITBLT: rop, ySrc, xSrc, height, width, yDest, xDest, DIB
+    if (f ==
+        WmfRecord::DibBitBlt) {  // DIBBITBLT: rop, ySrc, xSrc, height, width, yDest, xDest, DIB
         rop = p.u32(0);
         const bool noBitmap = p.words() == 12;
         const qsizetype k = noBitmap ? 1 : 0;
@@ -617,7 +479,8 @@ void WmfPlayer::dib(unsigned f, const Params& p) {
             img = decodePackedDib(p.rest(8), &bottomUp);
             src = QRectF(p.i(3), srcTop(p.i(2), dest.height()), dest.width(), dest.height());
         }
-    } else if (f == 0x0B41) {  // DIBSTRETCHBLT: rop, srcH, srcW, ySrc, xSrc, h, w, y, x, DIB
+    } else if (f == WmfRecord::DibStretchBlt) {  // DIBSTRETCHBLT: rop, srcH, srcW, ySrc, xSrc, h,
+                                                 // w, y, x, DIB
         rop = p.u32(0);
         const bool noBitmap = p.words() == 14;
         const qsizetype k = noBitmap ? 1 : 0;
@@ -626,7 +489,8 @@ void WmfPlayer::dib(unsigned f, const Params& p) {
             img = decodePackedDib(p.rest(10), &bottomUp);
             src = QRectF(p.i(5), srcTop(p.i(4), p.i(2)), p.i(3), p.i(2));
         }
-    } else if (f == 0x0F43) {  // STRETCHDIB: rop, usage, srcH, srcW, ySrc, xSrc, h, w, y, x, DIB
+    } else if (f == WmfRecord::StretchDib) {  // STRETCHDIB: rop, usage, srcH, srcW, ySrc, xSrc, h,
+                                              // w, y, x, DIB
         rop = p.u32(0);
         img = decodePackedDib(p.rest(11), &bottomUp);
         dest = QRectF(p.i(10), p.i(9), p.i(8), p.i(7));
@@ -637,7 +501,7 @@ void WmfPlayer::dib(unsigned f, const Params& p) {
         src = QRectF(p.i(4), srcTop(p.i(3), p.i(5)), p.i(6), p.i(5));
     }
     if (img.isNull() && platform::rop3UsesSource(rop)) {
-        countSkipped(report_, wmfName(f), f);
+        countSkipped(report_, f);
         return;
     }
     dc_->drawImage(dest, img, src, rop);

@@ -1,78 +1,81 @@
 #include "imaging/metafile/WmfWriter.h"
 
-#include "document/stream/ValueGrammar.h"
 #include "imaging/codecs/Bmp.h"
 #include "platform/ShiftJis.h"
 
 namespace metafile {
 
+using platform::ByteWriter;
+
 namespace {
 
-void put16(QByteArray& b, std::uint16_t v) {
-    putLE(b, v, 2);
-}
-void put32(QByteArray& b, std::uint32_t v) {
-    putLE(b, v, 4);
-}
 std::uint16_t w(int v) {
     return std::uint16_t(v);
 }
-std::vector<std::uint16_t> words(const QByteArray& bytes) {
-    std::vector<std::uint16_t> out;
-    for (qsizetype i = 0; i < bytes.size(); i += 2)
-        out.push_back(std::uint16_t(std::uint8_t(bytes[i]) |
-                                    (i + 1 < bytes.size() ? std::uint8_t(bytes[i + 1]) << 8 : 0)));
-    return out;
-}
-void append(std::vector<std::uint16_t>& to, const std::vector<std::uint16_t>& more) {
-    to.insert(to.end(), more.begin(), more.end());
+// A point as y, x.
+ByteWriter& point(ByteWriter& b, QPoint p) {
+    return b.u16le(w(p.y())).u16le(w(p.x()));
 }
 // A rectangle as bottom, right, top, left.
-std::vector<std::uint16_t> reversed(QRect r) {
-    return {w(r.top() + r.height()), w(r.left() + r.width()), w(r.top()), w(r.left())};
+ByteWriter& reversedRect(ByteWriter& b, QRect r) {
+    b.u16le(w(r.top() + r.height())).u16le(w(r.left() + r.width()));
+    return b.u16le(w(r.top())).u16le(w(r.left()));
+}
+ByteWriter& colorRef(ByteWriter& b, TColor c) {
+    return b.u16le(w(c & 0xFFFF)).u16le(w(c >> 16));
+}
+// Points as x, y.
+ByteWriter& pointList(ByteWriter& b, const std::vector<QPoint>& pts) {
+    for (QPoint q : pts) b.u16le(w(q.x())).u16le(w(q.y()));
+    return b;
 }
 
 }  // namespace
 
 WmfWriter::WmfWriter(QRect box, int unitsPerInch) : box_(box), inch_(unitsPerInch) {}
 
-void WmfWriter::record(std::uint16_t function, const std::vector<std::uint16_t>& params) {
-    const std::uint32_t size = std::uint32_t(3 + params.size());
-    put32(body_, size);
-    put16(body_, function);
-    for (std::uint16_t p : params) put16(body_, p);
+void WmfWriter::record(WmfRecord function, QByteArrayView params) {
+    const qsizetype start = body_.position();
+    const qsizetype length = body_.placeholder32();
+    body_.u16le(std::uint16_t(function)).append(params).padTo(2);
+    const auto size = std::uint32_t((body_.position() - start) / 2);
+    body_.setU32leAt(length, size);
     maxRecord_ = std::max(maxRecord_, size);
 }
 
 void WmfWriter::setMapMode(int mode) {
-    record(0x0103, {w(mode)});
+    record(WmfRecord::SetMapMode, ByteWriter().u16le(w(mode)).bytes());
 }
 void WmfWriter::setWindowOrg(QPoint p) {
-    record(0x020B, {w(p.y()), w(p.x())});
+    ByteWriter b;
+    record(WmfRecord::SetWindowOrg, point(b, p).bytes());
 }
 void WmfWriter::setWindowExt(QSize s) {
-    record(0x020C, {w(s.height()), w(s.width())});
+    record(WmfRecord::SetWindowExt, ByteWriter().u16le(w(s.height())).u16le(w(s.width())).bytes());
 }
 void WmfWriter::setTextColor(TColor c) {
-    record(0x0209, {w(c & 0xFFFF), w(c >> 16)});
+    ByteWriter b;
+    record(WmfRecord::SetTextColor, colorRef(b, c).bytes());
 }
 void WmfWriter::setBkColor(TColor c) {
-    record(0x0201, {w(c & 0xFFFF), w(c >> 16)});
+    ByteWriter b;
+    record(WmfRecord::SetBkColor, colorRef(b, c).bytes());
 }
 void WmfWriter::setBkMode(int mode) {
-    record(0x0102, {w(mode)});
+    record(WmfRecord::SetBkMode, ByteWriter().u16le(w(mode)).bytes());
 }
 void WmfWriter::setTextAlign(int align) {
-    record(0x012E, {w(align)});
+    record(WmfRecord::SetTextAlign, ByteWriter().u16le(w(align)).bytes());
 }
 void WmfWriter::saveDC() {
-    record(0x001E);
+    record(WmfRecord::SaveDC);
 }
 void WmfWriter::restoreDC(int relative) {
-    record(0x0127, {w(relative)});
+    record(WmfRecord::RestoreDC, ByteWriter().u16le(w(relative)).bytes());
 }
 void WmfWriter::intersectClipRect(QRect r) {
-    record(0x0416, reversed(r));
+    ByteWriter b;
+    record(WmfRecord::IntersectClipRect, reversedRect(b, r).bytes());
 }
 
 int WmfWriter::newSlot() {
@@ -85,117 +88,112 @@ int WmfWriter::newSlot() {
 }
 
 int WmfWriter::createPen(int style, int width, TColor color) {
-    record(0x02FA, {w(style), w(width), 0, w(color & 0xFFFF), w(color >> 16)});
+    ByteWriter b;
+    b.u16le(w(style)).u16le(w(width)).u16le(0);
+    record(WmfRecord::CreatePenIndirect, colorRef(b, color).bytes());
     return newSlot();
 }
 int WmfWriter::createBrush(int style, TColor color, int hatch) {
-    record(0x02FC, {w(style), w(color & 0xFFFF), w(color >> 16), w(hatch)});
+    ByteWriter b;
+    b.u16le(w(style));
+    record(WmfRecord::CreateBrushIndirect, colorRef(b, color).u16le(w(hatch)).bytes());
     return newSlot();
 }
 int WmfWriter::createFont(int height, const QString& face, int weight, int escapement) {
-    std::vector<std::uint16_t> p{w(height), 0, w(escapement), w(escapement), w(weight)};
-    QByteArray flags(8, '\0');
-    flags[3] = char(128);  // character set
-    append(p, words(flags));
-    QByteArray name = platform::toCp932(face).left(31);
-    name.append('\0');
-    append(p, words(name));
-    record(0x02FB, p);
+    ByteWriter b;
+    b.u16le(w(height)).u16le(0).u16le(w(escapement)).u16le(w(escapement)).u16le(w(weight));
+    b.zeros(3).u8(128).zeros(4);  // italic, underline, strike-out, character set; the rest
+    b.append(platform::toCp932(face).left(31)).u8(0);
+    record(WmfRecord::CreateFontIndirect, b.bytes());
     return newSlot();
 }
 int WmfWriter::createPalette() {
-    record(0x00F7, {0x300, 1, 0, 0});
+    record(WmfRecord::CreatePalette, ByteWriter().u16le(0x300).u16le(1).u16le(0).u16le(0).bytes());
     return newSlot();
 }
 void WmfWriter::selectObject(int slot) {
-    record(0x012D, {w(slot)});
+    record(WmfRecord::SelectObject, ByteWriter().u16le(w(slot)).bytes());
 }
 void WmfWriter::deleteObject(int slot) {
-    record(0x01F0, {w(slot)});
+    record(WmfRecord::DeleteObject, ByteWriter().u16le(w(slot)).bytes());
     freed_.insert(slot);
 }
 
 void WmfWriter::moveTo(QPoint p) {
-    record(0x0214, {w(p.y()), w(p.x())});
+    ByteWriter b;
+    record(WmfRecord::MoveTo, point(b, p).bytes());
 }
 void WmfWriter::lineTo(QPoint p) {
-    record(0x0213, {w(p.y()), w(p.x())});
+    ByteWriter b;
+    record(WmfRecord::LineTo, point(b, p).bytes());
 }
 void WmfWriter::rectangle(QRect r) {
-    record(0x041B, reversed(r));
+    ByteWriter b;
+    record(WmfRecord::Rectangle, reversedRect(b, r).bytes());
 }
 void WmfWriter::ellipse(QRect r) {
-    record(0x0418, reversed(r));
+    ByteWriter b;
+    record(WmfRecord::Ellipse, reversedRect(b, r).bytes());
 }
 void WmfWriter::roundRect(QRect r, QSize corner) {
-    std::vector<std::uint16_t> p{w(corner.height()), w(corner.width())};
-    append(p, reversed(r));
-    record(0x061C, p);
+    ByteWriter b;
+    b.u16le(w(corner.height())).u16le(w(corner.width()));
+    record(WmfRecord::RoundRect, reversedRect(b, r).bytes());
 }
-void WmfWriter::arc(std::uint16_t function, QRect box, QPoint start, QPoint end) {
-    std::vector<std::uint16_t> p{w(end.y()), w(end.x()), w(start.y()), w(start.x())};
-    append(p, reversed(box));
-    record(function, p);
+void WmfWriter::arc(WmfRecord function, QRect box, QPoint start, QPoint end) {
+    ByteWriter b;
+    point(b, end);
+    point(b, start);
+    record(function, reversedRect(b, box).bytes());
 }
 void WmfWriter::polygon(const std::vector<QPoint>& pts) {
-    std::vector<std::uint16_t> p{w(int(pts.size()))};
-    for (QPoint q : pts) p.push_back(w(q.x())), p.push_back(w(q.y()));
-    record(0x0324, p);
+    ByteWriter b;
+    b.u16le(w(int(pts.size())));
+    record(WmfRecord::Polygon, pointList(b, pts).bytes());
 }
 void WmfWriter::polyline(const std::vector<QPoint>& pts) {
-    std::vector<std::uint16_t> p{w(int(pts.size()))};
-    for (QPoint q : pts) p.push_back(w(q.x())), p.push_back(w(q.y()));
-    record(0x0325, p);
+    ByteWriter b;
+    b.u16le(w(int(pts.size())));
+    record(WmfRecord::Polyline, pointList(b, pts).bytes());
 }
 void WmfWriter::polyPolygon(const std::vector<std::vector<QPoint>>& polys) {
-    std::vector<std::uint16_t> p{w(int(polys.size()))};
-    for (const auto& poly : polys) p.push_back(w(int(poly.size())));
-    for (const auto& poly : polys)
-        for (QPoint q : poly) p.push_back(w(q.x())), p.push_back(w(q.y()));
-    record(0x0538, p);
+    ByteWriter b;
+    b.u16le(w(int(polys.size())));
+    for (const auto& poly : polys) b.u16le(w(int(poly.size())));
+    for (const auto& poly : polys) pointList(b, poly);
+    record(WmfRecord::PolyPolygon, b.bytes());
 }
 void WmfWriter::textOut(QPoint pt, const QString& text, const std::vector<int>& dx) {
     const QByteArray bytes = platform::toCp932(text);
-    std::vector<std::uint16_t> p{w(pt.y()), w(pt.x()), w(int(bytes.size())), 0};
-    append(p, words(bytes));
-    for (int a : dx) p.push_back(w(a));
-    record(0x0A32, p);
+    ByteWriter b;
+    point(b, pt).u16le(w(int(bytes.size()))).u16le(0).append(bytes).padTo(2);
+    for (int a : dx) b.u16le(w(a));
+    record(WmfRecord::ExtTextOut, b.bytes());
 }
 void WmfWriter::stretchDib(QRect dest, const QImage& image) {
     const QByteArray dib = codecs::WriteBmp(image.convertToFormat(QImage::Format_BGR888)).mid(14);
-    std::vector<std::uint16_t> p{0x0020,           0x00CC,      0,          w(image.height()),
-                                 w(image.width()), 0,           0,          w(dest.height()),
-                                 w(dest.width()),  w(dest.y()), w(dest.x())};
-    append(p, words(dib));
-    record(0x0F43, p);
+    ByteWriter b;
+    b.u32le(0x00CC0020).u16le(0);  // SRCCOPY, colours from the DIB's table
+    b.u16le(w(image.height())).u16le(w(image.width())).u16le(0).u16le(0);
+    b.u16le(w(dest.height())).u16le(w(dest.width())).u16le(w(dest.y())).u16le(w(dest.x()));
+    record(WmfRecord::StretchDib, b.append(dib).bytes());
 }
 void WmfWriter::escape(std::uint16_t function, const QByteArray& data) {
-    std::vector<std::uint16_t> p{function, w(int(data.size()))};
-    append(p, words(data));
-    record(0x0626, p);
+    ByteWriter b;
+    b.u16le(function).u16le(w(int(data.size()))).append(data);
+    record(WmfRecord::Escape, b.bytes());
 }
 
 QByteArray WmfWriter::finish() const {
-    QByteArray out;
-    put32(out, 0x9AC6CDD7);
-    put16(out, 0);
-    put16(out, w(box_.left())), put16(out, w(box_.top()));
-    put16(out, w(box_.left() + box_.width())), put16(out, w(box_.top() + box_.height()));
-    put16(out, w(inch_));
-    put32(out, 0);
-    std::uint16_t sum = 0;
-    for (qsizetype i = 0; i < out.size(); i += 2)
-        sum ^= std::uint16_t(std::uint8_t(out[i]) | std::uint8_t(out[i + 1]) << 8);
-    put16(out, sum);
-    const std::uint32_t totalWords = std::uint32_t(9 + body_.size() / 2 + 3);
-    put16(out, 1), put16(out, 9), put16(out, 0x300);
-    put32(out, totalWords);
-    put16(out, w(objects_));
-    put32(out, maxRecord_);
-    put16(out, 0);
-    out.append(body_);
-    put32(out, 3), put16(out, 0);
-    return out;
+    ByteWriter out(placeableHeader(box_.left(), box_.top(), box_.left() + box_.width(),
+                                   box_.top() + box_.height(), inch_));
+    constexpr std::uint16_t kHeaderWords = 9, kEofWords = 3;
+    const std::uint32_t totalWords = std::uint32_t(kHeaderWords + body_.size() / 2 + kEofWords);
+    out.u16le(1).u16le(kHeaderWords).u16le(0x300);  // in memory, header size, version
+    out.u32le(totalWords).u16le(w(objects_)).u32le(maxRecord_).u16le(0);
+    out.append(body_.bytes());
+    out.u32le(kEofWords).u16le(std::uint16_t(WmfRecord::Eof));
+    return out.take();
 }
 
 }  // namespace metafile

@@ -3,6 +3,8 @@
 // and units per inch, with its checksum), the metafile header, then the records. Objects
 // take the lowest free slot of the object table, as playback assigns them.
 
+#include "imaging/metafile/Records.h"
+#include "platform/ByteWriter.h"
 #include "platform/canvas/Color.h"
 
 #include <QByteArray>
@@ -20,8 +22,9 @@ public:
     // `box`: the picture's rectangle in logical units; `unitsPerInch` its resolution.
     WmfWriter(QRect box, int unitsPerInch);
 
-    // A record of `function` with 16-bit parameter words.
-    void record(std::uint16_t function, const std::vector<std::uint16_t>& params = {});
+    // A record of `function` with its parameters (little-endian words; an odd byte count
+    // is padded).
+    void record(WmfRecord function, QByteArrayView params = {});
 
     void setMapMode(int mode);
     void setWindowOrg(QPoint p);
@@ -47,7 +50,7 @@ public:
     void rectangle(QRect r);  // right and bottom exclusive
     void ellipse(QRect r);
     void roundRect(QRect r, QSize corner);
-    void arc(std::uint16_t function, QRect box, QPoint start, QPoint end);  // ARC, PIE, CHORD
+    void arc(WmfRecord function, QRect box, QPoint start, QPoint end);  // Arc, Pie, Chord
     void polygon(const std::vector<QPoint>& pts);
     void polyline(const std::vector<QPoint>& pts);
     void polyPolygon(const std::vector<std::vector<QPoint>>& polys);
@@ -63,7 +66,7 @@ private:
 
     QRect box_;
     int inch_;
-    QByteArray body_;
+    platform::ByteWriter body_;
     std::uint32_t maxRecord_ = 3;
     int objects_ = 0;
     std::set<int> freed_;

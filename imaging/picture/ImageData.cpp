@@ -3,6 +3,7 @@
 #include "document/stream/PropertyBuilder.h"
 #include "imaging/AspectFit.h"
 #include "imaging/picture/JpegImage.h"
+#include "imaging/picture/PictureLoader.h"
 #include "imaging/picture/SafetyBitmap.h"
 
 VELLUMO_DEFINE_PERSISTENT(TImageData)
@@ -109,16 +110,22 @@ const TPictureEx& TImageData::ProcessedPicture() {
 
     TPictureEx work;
     work.Assign(*picture_);
-    TRect rect;
-    // The clip always applies; it fills with the transparent colour where transparency is
-    // on.
-    clip_->FillColor = UsesTransparency() ? transparentColor_ : clWhite;
-    clip_->TransparentFill = UsesTransparency();
-    {
+    // The clip always applies here.
+    ApplyFilters(work, TRect(), true, 0, *processed_);
+    return *processed_;
+}
+
+void TImageData::ApplyFilters(TPictureEx& work, TRect rect, bool clip, int limit,
+                              TPictureEx& result) {
+    if (clip) {
+        // Filled with the transparent colour where transparency is on.
+        clip_->FillColor = UsesTransparency() ? transparentColor_ : clWhite;
+        clip_->TransparentFill = UsesTransparency();
         TPictureEx clipped;
         clip_->Apply(work, clipped, rect);
         work.Assign(clipped);
     }
+    ReduceToLimit(work, limit);
     QImage mask;
     if (UsesTransparency()) {
         // The transparent colour needs pixels of a bitmap: other kinds become 24-bit ones.
@@ -140,13 +147,19 @@ const TPictureEx& TImageData::ProcessedPicture() {
         f->Apply(work, filtered, rect);
         work.Assign(filtered);
     }
-    processed_->Assign(work);
+    result.Assign(work);
     if (!mask.isNull()) {
         // The mask taken before any colour filter stays the mask afterwards.
-        TSafetyBitmap& bitmap = processed_->Bitmap();
+        TSafetyBitmap& bitmap = result.Bitmap();
         bitmap.SetTransparentColor(transparentColor_);
         bitmap.SetTransparent(true);
         bitmap.InstallMask(mask);
     }
-    return *processed_;
+}
+
+void TImageData::ResetAdjustments() {
+    blur_->SetBlurCount(0);
+    light_->SetBrightness(0);
+    light_->SetContrast(0);
+    monotone_->SetRefColor(clNone);
 }

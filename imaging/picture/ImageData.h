@@ -4,7 +4,8 @@
 // and emptied by every change. Listeners of Notify() hear the changed aspect, and also
 // asClipReset (the source changed both width and height) and asPictureChanged. Four
 // filters are stored with the picture and build the processed picture in the order clip,
-// (transparency mask), blur, monotone, light.
+// (transparency mask), blur, monotone, light; the album photo's processed picture goes
+// through the same chain after its automatic correction.
 
 #include "document/Notify.h"
 #include "document/stream/Persistent.h"
@@ -58,8 +59,17 @@ public:
     // the largest centred part of the picture of the frame's aspect. A frame without
     // width or height counts as none.
     void ResetClip(int frameWidth = 0, int frameHeight = 0);
+    // Blur, monotone and light do nothing any more (before an automatic correction that
+    // must not be combined with them); the clip stays.
+    void ResetAdjustments();
 
 protected:
+    // The stored filters on `work`, the source or its automatic correction (`rect` the
+    // rectangle the correction reported), into `result`: the clip when `clip` is set, the
+    // reduction to at most `limit` pixels a side (0: none), the transparency mask, then
+    // blur, monotone and light.
+    void ApplyFilters(TPictureEx& work, TRect rect, bool clip, int limit, TPictureEx& result);
+
     // Whether a JPEG source is decoded as soon as it changes, so that drawing it later
     // finds it decoded.
     virtual bool DecodesJpegOnChange() const { return true; }

@@ -2,6 +2,7 @@
 
 #include "imaging/Messages.h"
 #include "imaging/metafile/MetafilePlayer.h"
+#include "imaging/metafile/Records.h"
 #include "imaging/picture/ErrorPicture.h"
 #include "imaging/picture/StreamBytes.h"
 #include "platform/ByteCursor.h"
@@ -10,9 +11,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 
 int scaled(std::int64_t units, std::int64_t perInch) {
     if (perInch <= 0) return 0;
@@ -39,12 +37,13 @@ void TMetafile::setBytes(QByteArray bytes, bool strict) {
     int w = 0, h = 0;
     if (!bytes.isEmpty()) {
         const platform::ByteCursor c(bytes, msg::invalidMetafile());
-        if (c.has(88) && c.u32leAt(0) == 1 && c.u32leAt(40) == kEmfSignature) {
+        if (c.has(88) && c.u32leAt(0) == std::uint32_t(metafile::EmfRecord::Header) &&
+            c.u32leAt(40) == metafile::kEmfSignature) {
             // The frame rectangle is in 0.01 mm, both corners inclusive.
             enhanced = true;
             w = scaled(std::int64_t(c.i32leAt(32)) - c.i32leAt(24), 2540);
             h = scaled(std::int64_t(c.i32leAt(36)) - c.i32leAt(28), 2540);
-        } else if (c.has(22 + 18) && c.u32leAt(0) == kPlaceableKey) {
+        } else if (c.has(22 + 18) && c.u32leAt(0) == metafile::kPlaceableKey) {
             const int inch = c.u16leAt(14);
             w = scaled(std::int64_t(c.i16leAt(10)) - c.i16leAt(6), inch);
             h = scaled(std::int64_t(c.i16leAt(12)) - c.i16leAt(8), inch);

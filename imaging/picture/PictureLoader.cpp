@@ -38,6 +38,11 @@ QSize FitInsideSquare(QSize size, int limit) {
     return QSize(int(std::max<std::int64_t>(1, w)), int(std::max<std::int64_t>(1, h)));
 }
 
+void ReduceToLimit(TPictureEx& picture, int limit) {
+    if (limit <= 0 || limit >= INT_MAX) return;
+    if (picture.Width() > limit || picture.Height() > limit) Downscale(picture, limit);
+}
+
 void Downscale(TPictureEx& picture, int limit) {
     if (picture.Empty()) return;
     const QSize target = FitInsideSquare(QSize(picture.Width(), picture.Height()), limit);

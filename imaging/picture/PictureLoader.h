@@ -24,3 +24,5 @@ QSize FitInsideSquare(QSize size, int limit);
 // JPEG is decoded at the smallest of 1/8, 1/4 and 1/2 that is still larger than the
 // result. An empty picture is left alone.
 void Downscale(TPictureEx& picture, int limit);
+// Downscale() when a side is longer than `limit`; a limit of 0 or INT_MAX is none.
+void ReduceToLimit(TPictureEx& picture, int limit);

@@ -48,6 +48,29 @@ QStringList fontFolders() {
     return dirs;
 }
 
+// How far a face is from the plain style of its family; the family resolves to the face
+// with the least. Bold and italic are drawn from the text's own style, so the plain face
+// must be the one found: upright before slanted, weight 400 before any other, full width
+// before condensed, and a style called Regular, Book, Normal or Roman before others.
+int plainness(const QRawFont& raw) {
+    const QString style = raw.styleName().toLower();
+    int score = 0;
+    if (raw.style() != QFont::StyleNormal || style.contains(u"italic") ||
+        style.contains(u"oblique"))
+        score += 100000;
+    // The OS/2 weight class; Qt's own weight knows only bold or not.
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const int weight =
+        os2.size() >= 6 ? int(qFromBigEndian<quint16>(os2.constData() + 4)) : raw.weight();
+    score += 10 * std::abs(weight - 400);
+    for (const char16_t* narrow : {u"condensed", u"narrow", u"compressed", u"expanded"})
+        if (style.contains(QStringView(narrow))) score += 5000;
+    bool plainName = style.isEmpty();
+    for (const char16_t* plain : {u"regular", u"book", u"normal", u"roman"})
+        plainName = plainName || style == QStringView(plain);
+    return score + (plainName ? 0 : 1);
+}
+
 }  // namespace
 
 struct FontFace::HbState {
@@ -176,6 +199,7 @@ FontRegistry::FontRegistry() {
         while (it.hasNext()) files << it.next();
     }
     files.sort();
+    std::unordered_map<QString, int> best;  // family -> plainness of its chosen file
     for (const QString& path : files) {
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix != u"ttf" && suffix != u"otf" && suffix != u"ttc" && suffix != u"otc") {
@@ -189,7 +213,16 @@ FontRegistry::FontRegistry() {
             continue;
         }
         const QString family = raw.familyName();
-        if (family.isEmpty() || files_.count(family)) continue;
+        if (family.isEmpty()) continue;
+        const int score = plainness(raw);
+        if (const auto known = best.find(family); known != best.end()) {
+            if (score < known->second) {
+                known->second = score;
+                files_[family] = path;
+            }
+            continue;
+        }
+        best.emplace(family, score);
         files_.emplace(family, path);
         families_ << family;
     }

@@ -1,6 +1,7 @@
 #include "platform/spooler/DevMode.h"
 
 #include "platform/ByteCursor.h"
+#include "platform/ByteWriter.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/ShiftJis.h"
@@ -114,21 +115,13 @@ QByteArray wideToAnsi(const QByteArray& wide) {
 }
 
 QByteArray encodeDriverData(const DriverData& data) {
-    QByteArray out(kMagic, 4);
-    const auto put16 = [&](unsigned v) {
-        char b[2];
-        qToLittleEndian<uint16_t>(uint16_t(v), b);
-        out.append(b, 2);
-    };
-    put16(kVersion);
-    put16(unsigned(data.options.size()));
+    ByteWriter out;
+    out.append(kMagic, 4).u16le(kVersion).u16le(uint16_t(data.options.size()));
     for (const auto& [name, value] : data.options)
-        for (const QByteArray& s : {name.toUtf8(), value.toUtf8()}) {
-            put16(unsigned(s.size()));
-            out.append(s);
-        }
+        for (const QByteArray& s : {name.toUtf8(), value.toUtf8()})
+            out.u16le(uint16_t(s.size())).append(s);
     if (out.size() > kMaxDriverExtra) throw Exception(msg::devModeInvalid());
-    return out;
+    return out.take();
 }
 
 std::optional<DriverData> decodeDriverData(QByteArrayView area) {

@@ -1,5 +1,6 @@
 #include "imaging/Parallel.h"
 #include "imaging/PhasedProgress.h"
+#include "imaging/filters/EffectRows.h"
 #include "imaging/filters/Effects.h"
 #include "imaging/filters/TableMap.h"
 
@@ -130,23 +131,37 @@ TEST(Effects, EffectsLeaveOtherFormatsAlone) {
 }
 
 TEST(Effects, NormalisationLeavesFlatPicturesAlone) {
-    // The parity terms alone give a flat picture four Y values; stretching them would make
-    // a checkerboard of black and white.
-    for (QRgb colour :
-         {qRgb(128, 128, 128), qRgb(30, 90, 200), qRgb(0, 0, 0), qRgb(255, 255, 255)}) {
-        QImage flat(8, 8, QImage::Format_BGR888);
-        flat.fill(QColor(colour));
-        TGREffectAutoNormalize normalize;
-        const QImage out = run(normalize, flat);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                const QRgb p = out.pixel(x, y);
-                EXPECT_LE(std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
-                              std::abs(qBlue(p) - qBlue(colour)),
-                          3)
-                    << std::hex << colour << " " << x << "," << y;
-            }
+    // The parity terms alone give a flat picture four Y values; the round trip through
+    // YCbCr and the sharpening must not turn them into a pattern. Odd sizes, both pixel
+    // sizes, both row kernels, one thread and two, and a rectangle inside the picture.
+    const QRgb colours[] = {qRgb(128, 128, 128), qRgb(30, 90, 200), qRgb(0, 0, 0),
+                            qRgb(255, 255, 255), qRgb(1, 254, 7),   qRgb(201, 13, 77)};
+    const QSize sizes[] = {{1, 1}, {7, 5}, {17, 3}, {33, 65}, {301, 259}};
+    for (const bool scalar : {false, true}) {
+        ForceScalarEffectRows(scalar);
+        for (const int threads : {1, 2}) {
+            SetImagingThreads(threads);
+            for (const auto format : {QImage::Format_BGR888, QImage::Format_ARGB32})
+                for (const QSize size : sizes)
+                    for (const QRgb colour : colours) {
+                        QImage flat(size, format);
+                        flat.fill(QColor::fromRgba(colour & 0x80FFFFFF));
+                        TGREffectAutoNormalize normalize;
+                        EXPECT_EQ(run(normalize, flat), flat)
+                            << std::hex << colour << std::dec << " " << size.width() << "x"
+                            << size.height() << " scalar " << scalar << " format " << format;
+                    }
+        }
     }
+    ForceScalarEffectRows(false);
+    SetImagingThreads(0);
+
+    QImage framed(41, 23, QImage::Format_BGR888);
+    framed.fill(QColor(90, 160, 20));
+    TGREffectAutoNormalize normalize;
+    normalize.SourceRect = QRect(3, 5, 11, 9);
+    const QImage out = run(normalize, framed);
+    EXPECT_EQ(out, framed.copy(3, 5, 11, 9));
 }
 
 TEST(Effects, NormalisationStretchesAndBendsTheTones) {

@@ -9,7 +9,9 @@
 #include "imaging/picture/SafetyBitmap.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/AlbumPhotoShared.h"
+#include "objects/CorrectedPhoto.h"
 #include "objects/DateStamp.h"
+#include "objects/PhotoImageData.h"
 
 #include <gtest/gtest.h>
 #include <climits>
@@ -264,4 +266,48 @@ TEST(AlbumPhoto, SettersReportOneChangeAndPaintingNone) {
     RenderFaceObjects(face, list, out, 100, 254);
     EXPECT_EQ(photo.DisplayedBuilds(), 1);
     EXPECT_EQ(changes, 0);  // building the shown photo is no modification
+}
+
+TEST(AlbumPhoto, ThePhotoAndThePictureHolderShareOneFilterChain) {
+    // A detailed picture with a patch of the transparent colour, cropped, blurred, toned
+    // and lightened: without correction and limit, the photo's processed picture is the
+    // picture holder's, pixels and mask.
+    QImage img(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            img.setPixel(x, y,
+                         x < 12 && y < 10 ? qRgb(255, 0, 255)
+                                          : qRgb((x * 13) & 255, (y * 29) & 255, (x * y) & 255));
+    TImageData holder;
+    setPicture(*holder.Picture(), img);
+    holder.ClipFilter()->SetClipRect(TRect{3, 2, 35, 27});
+    holder.BlurFilter()->SetBlurCount(1);
+    holder.MonotoneFilter()->SetRefColor(0x2080C0);
+    holder.LightFilter()->SetBrightness(15);
+    holder.LightFilter()->SetContrast(-10);
+    holder.SetTransparentColor(0xFF00FF);
+    TPhotoImageData photo;
+    photo.SetPicture(holder.Picture());
+    CopyPictureAdjustments(holder, photo);
+
+    TAlbumPhotoShared& shared = AlbumPhotoShared();
+    const int savedLimit = shared.displayLimit;
+    shared.displayLimit = 0;
+    TPictureEx built;
+    photo.BuildProcessed(nullptr, built);
+    const auto* processed = dynamic_cast<const TSafetyBitmap*>(holder.ProcessedPicture().Graphic());
+    ASSERT_TRUE(built.IsBitmap() && processed);
+    EXPECT_EQ(built.Width(), 32);
+    EXPECT_EQ(built.Height(), 25);
+    EXPECT_EQ(built.Bitmap().Image(), processed->Image());
+    EXPECT_EQ(built.Bitmap().Mask(), processed->Mask());
+    EXPECT_TRUE(built.Bitmap().Transparent());
+
+    // A limit reduces the cropped picture before the filters; the mask follows it.
+    shared.displayLimit = 16;
+    TPictureEx reduced;
+    photo.BuildProcessed(nullptr, reduced);
+    shared.displayLimit = savedLimit;
+    EXPECT_EQ(std::max(reduced.Width(), reduced.Height()), 16);
+    EXPECT_EQ(reduced.Bitmap().Mask().size(), QSize(reduced.Width(), reduced.Height()));
 }

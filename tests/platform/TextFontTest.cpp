@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainterPath>
+#include <QRawFont>
+#include <cmath>
 #include <thread>
 
 using namespace platform;
@@ -61,6 +65,44 @@ TEST(FontRegistry, ListsUsableAndVerticalFaces) {
     for (const QString& name : vertical) EXPECT_TRUE(usable.contains(name.mid(1)));
     fonts.noteMissing(QStringLiteral("Gone Face"));
     EXPECT_TRUE(fonts.unusableFaces().contains(QStringLiteral("Gone Face")));
+}
+
+TEST(FontRegistry, FamiliesResolveToTheirPlainFace) {
+    // Families whose bold or italic files sort before the plain one (the fonts
+    // scripts/install-deps installs). Bold and italic come from the text's style.
+    FontRegistry& fonts = FontRegistry::instance();
+    const std::pair<QString, QString> plain[] = {
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVuSans.ttf")},
+        {QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVuSerif.ttf")},
+        {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVuSansMono.ttf")},
+        {QStringLiteral("Nimbus Sans"), QStringLiteral("NimbusSans-Regular.otf")},
+        {QStringLiteral("C059"), QStringLiteral("C059-Roman.otf")},
+        {QStringLiteral("IPAGothic"), QStringLiteral("ipag.ttf")}};
+    for (const auto& [family, file] : plain) {
+        ASSERT_EQ(fonts.resolveFamily(family), family) << family.toStdString();
+        const auto face = fonts.faceOfFamily(family);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(QFileInfo(face->file()).fileName(), file) << family.toStdString();
+    }
+
+    // The widths text measures are the plain face's, and the bold style widens them.
+    const QString dejaVu = fonts.faceOfFamily(QStringLiteral("DejaVu Sans"))->file();
+    const QRawFont regular(dejaVu, 100, QFont::PreferNoHinting);
+    const QRawFont bold(QFileInfo(dejaVu).dir().filePath(QStringLiteral("DejaVuSans-Bold.ttf")),
+                        100, QFont::PreferNoHinting);
+    ASSERT_TRUE(regular.isValid() && bold.isValid());
+    const auto advance = [](const QRawFont& raw, QChar ch) {
+        const QList<quint32> glyph = raw.glyphIndexesForString(QString(ch));
+        return int(std::lround(raw.advancesForGlyphIndexes(glyph).front().x()));
+    };
+    const TextFont text(fontOf(QStringLiteral("DejaVu Sans"), 100));
+    for (QChar ch : QStringLiteral("mHa")) {
+        EXPECT_EQ(text.abc(ch.unicode()).total(), advance(regular, ch));
+        EXPECT_NE(advance(regular, ch), advance(bold, ch));
+    }
+    Font boldStyle = fontOf(QStringLiteral("DejaVu Sans"), 100);
+    boldStyle.styles = fsBold;
+    EXPECT_GT(TextFont(boldStyle).abc(U'H').b, text.abc(U'H').b);
 }
 
 TEST(TextFont, TheIpaCellIsOneEm) {

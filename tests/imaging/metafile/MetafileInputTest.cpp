@@ -127,6 +127,47 @@ TEST(MetafileEdit, ClippedEmfShowsTheRectangleAtOneToOne) {
     EXPECT_EQ(fromWmf.pixel(15, 10), qRgb(0, 0, 255));
 }
 
+TEST(MetafileEdit, PlayerAndEditorStopAtTheSameRecord) {
+    // Three rectangles, the second with a size that is not a multiple of 4: playback and the
+    // clipped copy both end before it.
+    EmfWriter e(QSize(30, 10));
+    for (int x : {0, 10, 20}) e.rectangle(QRect(x, 0, 10, 10));
+    QByteArray emf = e.finish();
+    const qsizetype second = 108 + 24;  // each RECTANGLE record is 24 bytes
+    ASSERT_EQ(qFromLittleEndian<std::uint32_t>(emf.constData() + second),
+              std::uint32_t(EmfRecord::Rectangle));
+    set32(emf, second + 4, 22);
+    PlayReport report;
+    render(emf, 30, 10, &report);
+    EXPECT_TRUE(report.truncated);
+    EXPECT_EQ(report.records, 2);  // the header and the first rectangle
+    const QByteArray clipped = clippedMetafile(emf, QSize(30, 10), QRect(0, 0, 30, 10));
+    // Header, clip, meta region, the first rectangle and a new end-of-file record.
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(clipped.constData() + 52), 5u);
+    EXPECT_EQ(qsizetype(qFromLittleEndian<std::uint32_t>(clipped.constData() + 48)),
+              clipped.size());
+    render(clipped, 30, 10, &report);
+    EXPECT_FALSE(report.truncated);
+    EXPECT_EQ(report.records, 5);
+
+    // A plain metafile: a record of fewer than three words ends the walk, so a window set
+    // after it is not found, and one set before it is.
+    const auto plain = [](bool extentFirst) {
+        WmfWriter w(QRect(0, 0, 50, 40), 1440);
+        if (extentFirst) w.setWindowExt(QSize(50, 40));
+        w.saveDC();
+        if (!extentFirst) w.setWindowExt(QSize(50, 40));
+        QByteArray bytes = w.finish().mid(22);
+        set32(bytes, extentFirst ? 18 + 10 : 18, 2);  // SAVEDC's size in words
+        return bytes;
+    };
+    EXPECT_TRUE(placeableFromPlain(plain(false)).isEmpty());
+    const QByteArray placeable = placeableFromPlain(plain(true));
+    ASSERT_FALSE(placeable.isEmpty());
+    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(placeable.constData() + 10), 50);
+    EXPECT_EQ(qFromLittleEndian<std::uint16_t>(placeable.constData() + 12), 40);
+}
+
 TEST(MetafileClipboard, ReadsTheFormatsOthersOfferAndOffersEmf) {
     QMimeData data;
     data.setData(QStringLiteral("image/x-emf"), QByteArray("junk"));

@@ -206,7 +206,7 @@ TEST(WmfPlayback, ShiftJisTextArcsAndBitmaps) {
     w.setBkMode(1);
     w.textOut({0, 0}, QStringLiteral("日本"), {40, 0, 24, 0});
     w.selectObject(w.createBrush(0, kGreen));
-    w.arc(0x081A, QRect(60, 0, 60, 60), {120, 30}, {90, 0});  // a quarter pie, upper right
+    w.arc(WmfRecord::Pie, QRect(60, 0, 60, 60), {120, 30}, {90, 0});  // a quarter pie, upper right
     QImage two(2, 1, QImage::Format_RGB32);
     two.setPixel(0, 0, qRgb(255, 0, 0));
     two.setPixel(1, 0, qRgb(0, 0, 255));
