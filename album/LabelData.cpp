@@ -37,14 +37,14 @@
 #include "paper/PaperFaceObjects.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
-#include "platform/cfb/FileLock.h"
+#include "platform/FileLock.h"
+#include "platform/cfb/CfbError.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <QBuffer>
 #include <QFile>
 #include <QScopeGuard>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 VELLUMO_DEFINE_PERSISTENT(TLabelData)
@@ -66,28 +66,12 @@ std::unique_ptr<TComponent> newProductRecord(size_t index) {
 }
 
 // A shared lock on the file being replaced: refused while another program writes it.
-class TargetLock {
-public:
-    explicit TargetLock(const QString& fileName) {
-        fd_ = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) return;  // a new file
-        try {
-            platform::cfb::lockFile(fd_, fileName, platform::cfb::Access::Read,
-                                    platform::cfb::Share::DenyWrite);
-        } catch (...) {
-            ::close(fd_);
-            throw;
-        }
-    }
-    ~TargetLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    TargetLock(const TargetLock&) = delete;
-    TargetLock& operator=(const TargetLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
+// A file that cannot be opened is taken as a new one.
+platform::FileLock lockTarget(const QString& fileName) {
+    platform::FileLock lock(fileName, platform::LockKind::Shared, platform::LockWait::No);
+    if (lock.error() == EWOULDBLOCK) platform::cfb::throwLocked(fileName);
+    return lock;
+}
 
 }  // namespace
 
@@ -710,7 +694,7 @@ void TLabelData::SaveToFile(const QString& fileName, TPhasedProgressBase* progre
     }
     if (previous >= 0) SelectSheet(previous);
     {
-        TargetLock lock(fileName);
+        const platform::FileLock lock = lockTarget(fileName);
         storage_->SaveTo(fileName);
     }
     modified_ = false;

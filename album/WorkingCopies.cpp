@@ -2,22 +2,15 @@
 
 #include "document/storage/DocStorage.h"
 #include "document/storage/StorageMode.h"
+#include "platform/FileLock.h"
 #include "platform/UserFolders.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <QDir>
-#include <QFile>
 
 namespace {
 
 bool lockedElsewhere(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return true;
-    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-    ::close(fd);
-    return locked;
+    return !platform::FileLock(path, platform::LockKind::Shared, platform::LockWait::No).held();
 }
 
 bool isAlbum(const QString& path) {

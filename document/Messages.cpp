@@ -79,8 +79,8 @@ QString missingEnd() {
     return QStringLiteral("end がありません");
 }
 
-QString tooManyParents() {
-    return QStringLiteral("too many \"..\"");
+QString tooManyParents(const QString& path) {
+    return format(QStringLiteral("パス「%s」の \"..\" が多すぎます"), path);
 }
 QString streamReadOnly(const QString& name) {
     return format(QStringLiteral("ストリーム「%s」は読み込み専用で開かれています"), name);

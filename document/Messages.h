@@ -42,7 +42,7 @@ QString missingEnd();
 
 // Compound document storage.
 // A path with more ".." segments than names before them.
-QString tooManyParents();
+QString tooManyParents(const QString& path);
 // A write to a stream that was opened for reading.
 QString streamReadOnly(const QString& name);
 // A path that names the storage root where an element is needed.

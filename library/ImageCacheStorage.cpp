@@ -3,13 +3,13 @@
 #include "document/storage/DocStorage.h"
 #include "library/CacheElementName.h"
 #include "library/ImageCacheItem.h"
+#include "platform/AtomicFile.h"
 
 #include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
-#include <cstdio>
 
 using namespace platform::cfb;
 
@@ -45,9 +45,7 @@ void TImageCacheStorage::SetAsideAndRecreate() {
     std::unique_ptr<CompoundFile> old = std::move(root_);
     const QString aside = fileName_ + QStringLiteral(".damaged");
     QFile::remove(aside);
-    if (std::rename(QFile::encodeName(fileName_).constData(),
-                    QFile::encodeName(aside).constData()) == 0)
-        setAside_ = aside;
+    if (platform::renameFile(fileName_, aside) == 0) setAside_ = aside;
     root_ = CompoundFile::create(fileName_);
     if (old) {
         try {
@@ -162,24 +160,22 @@ int64_t TImageCacheStorage::PruneRoot(int64_t excess) {
 
 void TImageCacheStorage::Compact() {
     if (readOnly_ || !root_) return;
-    const QString temp = fileName_ + u'$';
-    const QByteArray tempName = QFile::encodeName(temp);
     try {
-        std::unique_ptr<CompoundFile> fresh = CompoundFile::create(temp);
+        // Atomic: the cache file is the old one or the new one, never missing; the new one
+        // keeps the old one's mode.
+        platform::FileReplacement replacement(fileName_);
+        replacement.closeDescriptor();  // the compound file opens and locks it by its name
+        std::unique_ptr<CompoundFile> fresh = CompoundFile::create(replacement.temporaryPath());
         CopyStorageTree(root_->root(), fresh->root());
         fresh->sync();
         if (OnCompactCopied) OnCompactCopied();
-        // Atomic: the cache file is the old one or the new one, never missing.
-        if (std::rename(tempName.constData(), QFile::encodeName(fileName_).constData()) != 0)
-            throwIo(fileName_, errno);
+        replacement.commit();
         std::unique_ptr<CompoundFile> old = std::move(root_);
         root_ = std::move(fresh);
         old->close();
-    } catch (...) {
-        std::remove(tempName.constData());
-        throw;
+    } catch (const platform::FileError& e) {
+        throwIo(fileName_, e.error());
     }
-    std::remove(tempName.constData());
 }
 
 std::vector<TImageCacheStorage::Entry> TImageCacheStorage::List() const {

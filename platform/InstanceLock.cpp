@@ -2,10 +2,7 @@
 
 #include "platform/UserFolders.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
-#include <QFile>
 
 namespace platform {
 
@@ -20,19 +17,11 @@ QString InstanceLock::lockFilePath(const QString& name) {
 
 std::unique_ptr<InstanceLock> InstanceLock::tryAcquire(const QString& name) {
     const QString path = lockFilePath(name);
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return nullptr;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::unique_ptr<InstanceLock>(new InstanceLock(fd, path));
+    FileLock lock(path, LockKind::Exclusive, LockWait::No, FileLock::Open::Create);
+    if (!lock.held()) return nullptr;
+    return std::unique_ptr<InstanceLock>(new InstanceLock(std::move(lock), path));
 }
 
-InstanceLock::~InstanceLock() {
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-}
+InstanceLock::~InstanceLock() = default;
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 // flock() on a lock file in the runtime folder, named after the given identifier.
 // The kernel releases it when the process ends, however it ends.
 
+#include "platform/FileLock.h"
+
 #include <QString>
 #include <memory>
 
@@ -22,8 +24,8 @@ public:
     static QString lockFilePath(const QString& name);
 
 private:
-    InstanceLock(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
-    int fd_;
+    InstanceLock(FileLock lock, QString path) : lock_(std::move(lock)), path_(std::move(path)) {}
+    FileLock lock_;
     QString path_;
 };
 

@@ -23,6 +23,16 @@ QString compoundFileTooLarge() {
     return QStringLiteral("複合ファイルの大きさが上限を超えます");
 }
 
+QString cannotCreateTemporaryFile(const QString& folder, const QString& reason) {
+    return QStringLiteral("フォルダ %1 に一時ファイルを作成できません: %2").arg(folder, reason);
+}
+QString cannotWriteTemporaryFile(const QString& path, const QString& reason) {
+    return QStringLiteral("一時ファイル %1 に書き込めません: %2").arg(path, reason);
+}
+QString cannotReplaceFile(const QString& path, const QString& reason) {
+    return QStringLiteral("ファイル %1 を保存できません: %2").arg(path, reason);
+}
+
 QString invalidPrinterName() {
     return QStringLiteral("プリンタ名が無効です。");
 }

@@ -15,6 +15,11 @@ QString storageNestingTooDeep();
 QString streamTooLarge();
 QString compoundFileTooLarge();
 
+// Files replaced through a temporary, temporary files.
+QString cannotCreateTemporaryFile(const QString& folder, const QString& reason);
+QString cannotWriteTemporaryFile(const QString& path, const QString& reason);
+QString cannotReplaceFile(const QString& path, const QString& reason);
+
 // Printers and the spooler.
 QString invalidPrinterName();
 QString printJobFailed(const QString& reason);

@@ -2,15 +2,14 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
+#include "platform/FileLock.h"
 #include "platform/Format.h"
 #include "platform/UserFolders.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
+#include <QFileInfo>
 #include <vector>
 
 namespace platform {
@@ -42,7 +41,9 @@ namespace {
 
 using Node = SettingsStore::Node;
 
-QStringList segments(const QString& key) { return key.split(u'\\', Qt::SkipEmptyParts); }
+QStringList segments(const QString& key) {
+    return key.split(u'\\', Qt::SkipEmptyParts);
+}
 
 // Percent-escapes '%', line breaks and the characters in `extra`.
 QString escape(const QString& s, QStringView extra) {
@@ -81,8 +82,8 @@ void serialise(const Node& n, const QString& path, QString& out) {
             out += escape(k, u"=[#;") + u'=' + escape(v, u"") + u'\n';
     }
     for (const auto& c : n.children)
-        serialise(*c, path.isEmpty() ? escape(c->name, u"]\\")
-                                     : path + u'\\' + escape(c->name, u"]\\"),
+        serialise(*c,
+                  path.isEmpty() ? escape(c->name, u"]\\") : path + u'\\' + escape(c->name, u"]\\"),
                   out);
 }
 
@@ -132,26 +133,9 @@ Node* findOrCreate(Node* root, const QString& key) {
 
 void dumpNode(const Node& n, const QString& path, QStringList& out) {
     for (const auto& [k, v] : n.values) out << path + u'\\' + k + u'=' + v;
-    for (const auto& c : n.children) dumpNode(*c, path.isEmpty() ? c->name : path + u'\\' + c->name, out);
+    for (const auto& c : n.children)
+        dumpNode(*c, path.isEmpty() ? c->name : path + u'\\' + c->name, out);
 }
-
-// An exclusive flock on "<file>.lock" for the duration of one change.
-class FileLock {
-public:
-    explicit FileLock(const QString& path)
-        : fd_(::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~FileLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    int fd_;
-};
 
 }  // namespace
 
@@ -177,7 +161,9 @@ void SettingsStore::modify(F&& change) {
     const QString folder = QFileInfo(path_).path();
     if (!makePrivateFolder(folder))
         throw Exception(format(QStringLiteral("設定ファイル「%s」を作成できません"), path_));
-    FileLock lock(path_);
+    // An exclusive lock on "<file>.lock" for the duration of one change.
+    const FileLock lock(path_ + QStringLiteral(".lock"), LockKind::Exclusive, LockWait::Yes,
+                        FileLock::Open::Create);
     stamp_ = {};
     refresh();
     change(*root_);
@@ -186,7 +172,8 @@ void SettingsStore::modify(F&& change) {
     QString why;
     if (!writeFileAtomically(path_, text.toUtf8(), &why)) {
         stamp_ = {};  // re-read what is really on disk next time
-        throw Exception(format(QStringLiteral("設定ファイル「%s」に書き込めません: %s"), path_, why));
+        throw Exception(
+            format(QStringLiteral("設定ファイル「%s」に書き込めません: %s"), path_, why));
     }
     stamp_ = {};
 }

@@ -1,6 +1,7 @@
 #include "platform/UserFolders.h"
 
-#include <fcntl.h>
+#include "platform/TemporaryFile.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdlib>
 
 namespace platform {
@@ -97,13 +99,13 @@ bool makePrivateFolder(const QString& path) {
 }
 
 bool isFolderWritable(const QString& path) {
-    QByteArray tmpl = QFile::encodeName(clean(path) + QStringLiteral("/.vellumo-probe-XXXXXX"));
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return false;
-    const bool ok = ::write(fd, "x", 1) == 1;
-    ::close(fd);
-    ::unlink(tmpl.constData());
-    return ok;
+    try {
+        TemporaryFile probe = TemporaryFile::create(clean(path), QStringLiteral(".vellumo-probe-"));
+        probe.write("x");
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
 }
 
 }  // namespace platform

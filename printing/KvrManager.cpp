@@ -1,15 +1,12 @@
 #include "printing/KvrManager.h"
 
-#include "imaging/Messages.h"
 #include "imaging/codecs/Limits.h"
 #include "imaging/picture/PictureEx.h"
 #include "imaging/picture/SafetyBitmap.h"
 #include "imaging/picture/TemporaryPicture.h"
-#include "platform/Exception.h"
 #include "printing/KvrBinding.h"
 #include "printing/KvrPrinter.h"
 
-#include <unistd.h>
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -49,33 +46,20 @@ void announcePrinterProfile() {
 
 }  // namespace
 
-TKVRManager::~TKVRManager() {
-    deleteTemp();
-}
-
-void TKVRManager::deleteTemp() {
-    if (!tempPath_.isEmpty()) QFile::remove(tempPath_);
-    tempPath_.clear();
-}
+TKVRManager::~TKVRManager() = default;
 
 bool TKVRManager::IsAvailable(bool forKvr) {
     return BoundKvrEngine() != nullptr && !(forKvr && KvrRefusedForPrint);
 }
 
 void TKVRManager::SaveGraphicToTemp(const TGraphic& graphic) {
-    deleteTemp();
-    QByteArray path = QFile::encodeName(TemporaryPictureFolder() + QStringLiteral("/mtfXXXXXX"));
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) throw Exception(msg::cannotCreateFile(QFile::decodeName(path)));
-    ::close(fd);
-    tempPath_ = QFile::decodeName(path);
-    try {
-        graphic.SaveToFile(tempPath_);
-    } catch (...) {
-        deleteTemp();
-        throw;
-    }
-    sourcePath_ = tempPath_;
+    temp_.remove();
+    platform::TemporaryFile temp =
+        platform::TemporaryFile::create(TemporaryPictureFolder(), QStringLiteral("mtf"));
+    temp.closeDescriptor();
+    graphic.SaveToFile(temp.path());  // on failure the file goes with `temp`
+    temp_ = std::move(temp);
+    sourcePath_ = temp_.path();
 }
 
 bool TKVRManager::SavePictureToTemp(const TPictureEx& picture) {

@@ -3,6 +3,8 @@
 // library and the engine (KvrBinding.h). One manager serves one use; releasing it removes
 // its temporary file. Main thread only.
 
+#include "platform/TemporaryFile.h"
+
 #include <QString>
 #include <memory>
 
@@ -57,14 +59,13 @@ public:
     bool ConvertToPrinterRGB(const TPictureEx& source, TPictureEx& destination) override;
 
     const QString& SourceFile() const { return sourcePath_; }
-    const QString& TempFile() const { return tempPath_; }
+    const QString& TempFile() const { return temp_.path(); }
     // The control library's answer of the last failed step (0 when none failed).
     int LastResult() const { return lastResult_; }
 
 private:
-    void deleteTemp();
-
-    QString sourcePath_, tempPath_;
+    QString sourcePath_;
+    platform::TemporaryFile temp_;  // the picture saved for the engine, deleted with us
     int lastResult_ = 0;
 };
 

@@ -24,6 +24,17 @@ inline QString cannotWriteFile(const QString& path, const QString& reason) {
     return platform::format(QStringLiteral("ファイル %s を書き込めません: %s"), path, reason);
 }
 
+inline QString thumbnailFailed(const QString& file, const QString& reason) {
+    return platform::format(QStringLiteral("ファイル %s のサムネイルを作れません: %s"), file,
+                            reason);
+}
+inline QString thumbnailTimedOut() {
+    return QStringLiteral("読み込みが 60 秒以内に終わりませんでした");
+}
+inline QString pictureNotLoaded() {
+    return QStringLiteral("画像として読み込めませんでした");
+}
+
 inline QString emptyPicture() {
     return QStringLiteral("イメージが空です");
 }

@@ -12,7 +12,7 @@ QStringList Resolve(const QStringList& base, const QString& path) {
     for (const QString& seg : path.split(u'\\', Qt::SkipEmptyParts)) {
         if (seg == u".") continue;
         if (seg == u"..") {
-            if (out.isEmpty()) throw EDocStorage(msg::tooManyParents());
+            if (out.isEmpty()) throw EDocStorage(msg::tooManyParents(path));
             out.removeLast();
             continue;
         }

@@ -6,7 +6,7 @@
 //   "."       ignored                       ".."    removes the last name so far
 //   ""        empty segments are dropped
 //
-// A ".." with no name left to remove raises EDocStorage ("too many \"..\"").
+// A ".." with no name left to remove raises EDocStorage (msg::tooManyParents).
 // Storage element names are compared without regard to case.
 
 #include <QString>

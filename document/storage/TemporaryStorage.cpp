@@ -1,38 +1,13 @@
 #include "document/storage/TemporaryStorage.h"
 
 #include "document/storage/StorageMode.h"
+#include "platform/AtomicFile.h"
 #include "platform/UserFolders.h"
 #include "platform/cfb/CfbError.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
-#include <cerrno>
-#include <cstdio>
 
 using platform::cfb::CompoundFile;
-
-namespace {
-
-// Creates a new empty file from a mkstemp() pattern and returns its name.
-QString makeUniqueFile(const QString& pattern) {
-    QByteArray name = QFile::encodeName(pattern);
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) platform::cfb::throwIo(pattern, errno);
-    ::close(fd);
-    return QFile::decodeName(name);
-}
-
-mode_t currentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-}  // namespace
 
 TTemporaryStorage::TTemporaryStorage() {
     CreateFresh();
@@ -42,11 +17,16 @@ TTemporaryStorage::TTemporaryStorage() {
 void TTemporaryStorage::CreateFresh() {
     const QString folder = platform::tempFolder();
     platform::makePrivateFolder(folder);
-    const QString name = makeUniqueFile(folder + QStringLiteral("/mtfXXXXXX"));
-    auto removeOnFailure = qScopeGuard([&name] { QFile::remove(name); });
-    std::unique_ptr<CompoundFile> file = CompoundFile::create(name);
-    removeOnFailure.dismiss();
-    Attach(std::move(file), storagemode::ReadWrite, name);
+    platform::TemporaryFile temp;
+    try {
+        temp = platform::TemporaryFile::create(folder, QStringLiteral("mtf"));
+    } catch (const platform::FileError& e) {
+        platform::cfb::throwIo(folder, e.error());
+    }
+    temp.closeDescriptor();  // the compound file opens and locks it by its name
+    std::unique_ptr<CompoundFile> file = CompoundFile::create(temp.path());
+    // From here the root deletes the file when it is released.
+    Attach(std::move(file), storagemode::ReadWrite, temp.keep());
 }
 
 void TTemporaryStorage::LoadFrom(const QString& fileName) {
@@ -67,29 +47,23 @@ void TTemporaryStorage::LoadFrom(const QString& fileName) {
 }
 
 void TTemporaryStorage::SaveTo(const QString& fileName) {
-    const QFileInfo target(fileName);
-    const QString pattern = target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                            QStringLiteral(".XXXXXX");
-    const QString temp = makeUniqueFile(pattern);
-    auto removeOnFailure = qScopeGuard([&temp] { QFile::remove(temp); });
-    {
-        auto out = CompoundFile::create(temp);
-        auto root = out->root();
-        const auto info = state_->file->root().stat();
-        root.setClsid(info.clsid);
-        root.setStateBits(info.stateBits);
-        CopyStorageTree(state_->file->root(), root);
-        out->sync();
-        out->close();
+    try {
+        // Beside the target; an existing file keeps its permissions.
+        platform::FileReplacement replacement(fileName);
+        replacement.closeDescriptor();  // the compound file opens and locks it by its name
+        {
+            auto out = CompoundFile::create(replacement.temporaryPath());
+            auto root = out->root();
+            const auto info = state_->file->root().stat();
+            root.setClsid(info.clsid);
+            root.setStateBits(info.stateBits);
+            CopyStorageTree(state_->file->root(), root);
+            out->sync();
+            out->close();
+        }
+        replacement.commit();
+    } catch (const platform::FileError& e) {
+        platform::cfb::throwIo(fileName, e.error());
     }
-    // The new file takes the old one's permissions, or the usual ones for a new file.
-    struct stat st {};
-    const QByteArray targetName = QFile::encodeName(fileName);
-    const mode_t mode =
-        ::stat(targetName.constData(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask());
-    ::chmod(QFile::encodeName(temp).constData(), mode);
-    if (::rename(QFile::encodeName(temp).constData(), targetName.constData()) != 0)
-        platform::cfb::throwIo(fileName, errno);
-    removeOnFailure.dismiss();
     TakeSnapshot();
 }

@@ -7,6 +7,7 @@
 #include "document/stream/Stream.h"
 #include "imaging/Messages.h"
 #include "platform/Exception.h"
+#include "platform/TemporaryFile.h"
 #include "platform/UserFolders.h"
 
 #include <sys/stat.h>
@@ -54,27 +55,20 @@ QString TTemporaryPicture::Spill(const TPictureEx& picture) {
     TMemoryStream memory;
     WriteComponentResource(memory, QStringLiteral("ImageData"), holder);
 
-    QByteArray path =
-        QFile::encodeName(TemporaryPictureFolder() + QStringLiteral("/vlwXXXXXX.tmp"));
-    const int fd = ::mkstemps(path.data(), 4);
-    if (fd < 0) throw Exception(msg::cannotCreateFile(QFile::decodeName(path)));
-    const QByteArray& bytes = memory.Data();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(path.constData());
-            throw Exception(msg::streamWriteError());
-        }
-        done += n;
+    const QString folder = TemporaryPictureFolder();
+    platform::TemporaryFile file;
+    try {
+        file =
+            platform::TemporaryFile::create(folder, QStringLiteral("vlw"), QStringLiteral(".tmp"));
+    } catch (const platform::FileError&) {
+        throw Exception(msg::cannotCreateFile(folder + QStringLiteral("/vlwXXXXXX.tmp")));
     }
-    if (::close(fd) != 0) {
-        ::unlink(path.constData());
+    try {
+        file.write(memory.Data());
+    } catch (const platform::FileError&) {
         throw Exception(msg::streamWriteError());
     }
-    return QFile::decodeName(path);
+    return file.keep();
 }
 
 void TTemporaryPicture::ReadBack(const QString& fileName, TPictureEx& picture) {

@@ -1,12 +1,12 @@
 // The built-in PDF printer: each job's document (a PDF) becomes one file, written beside
 // the target and renamed over it when the job finishes.
+#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/spooler/Spooler.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace platform {
@@ -37,21 +37,35 @@ constexpr int kMargin = 300;
 
 class PdfDocument : public SpoolerDocument {
 public:
-    PdfDocument(const QString& path, int job) : file_(path), job_(job) {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file_.open(QIODevice::WriteOnly))
-            throw Exception(msg::printJobFailed(file_.errorString()));
-    }
+    PdfDocument(const QString& path, int job) : file_(start(path)), job_(job) {}
     void write(const QByteArray& bytes) override {
-        if (file_.write(bytes) != bytes.size())
-            throw Exception(msg::printJobFailed(file_.errorString()));
+        try {
+            file_->write(bytes);
+        } catch (const FileError& e) {
+            throw Exception(msg::printJobFailed(e.message()));
+        }
     }
     int finish() override {
-        if (!file_.commit()) throw Exception(msg::printJobFailed(file_.errorString()));
+        try {
+            file_->commit();
+        } catch (const FileError& e) {
+            throw Exception(msg::printJobFailed(e.message()));
+        }
         return job_;
     }
 
 private:
-    QSaveFile file_;  // an unfinished job leaves no file behind
+    static std::unique_ptr<FileReplacement> start(const QString& path) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            throw Exception(msg::printJobFailed(QFileInfo(path).absolutePath()));
+        try {
+            return std::make_unique<FileReplacement>(path);
+        } catch (const FileError& e) {
+            throw Exception(msg::printJobFailed(e.message()));
+        }
+    }
+
+    std::unique_ptr<FileReplacement> file_;  // an unfinished job leaves no file behind
     int job_;
 };
 

@@ -25,11 +25,17 @@
 #include "paper/ImagePaperInfo.h"
 #include "paper/MatrixPaperInfo.h"
 #include "platform/Exception.h"
+#include "platform/FileLock.h"
+#include "platform/SaveLeftovers.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -166,17 +172,63 @@ TEST(AlbumDocument, SavingWaitsForNoWriterAndKeepsTheTarget) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
-    // Another program writing the file holds an exclusive lock on it.
-    ASSERT_EQ(::flock(f.handle(), LOCK_EX | LOCK_NB), 0);
-    d.DataName = QStringLiteral("changed");
-    EXPECT_THROW(d.SaveToFile(file), Exception);
-    ::flock(f.handle(), LOCK_UN);
+    {
+        // Another program writing the file holds an exclusive lock on it.
+        const platform::FileLock writer(file, platform::LockKind::Exclusive,
+                                        platform::LockWait::No);
+        ASSERT_TRUE(writer.held());
+        d.DataName = QStringLiteral("changed");
+        EXPECT_THROW(d.SaveToFile(file), Exception);
+    }
     f.seek(0);
     EXPECT_EQ(f.readAll(), before);
+    EXPECT_TRUE(platform::leftoverTemporariesOf(file).isEmpty());
     d.SaveToFile(file);
     TLabelData back;
     back.LoadFromFile(file);
     EXPECT_EQ(back.DataName, QStringLiteral("changed"));
+}
+
+TEST(AlbumDocument, SavingKeepsTheModeAndRemovesLeftoversOfAKilledSave) {
+    TempDir dir;
+    const QString file = dir.file("album.vld");
+    TLabelData d;
+    d.SaveToFile(file);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    // Left by a save killed an hour ago, beside a file of another album and one of the
+    // same name in another folder.
+    const QString leftover = dir.write(".album.vld.k3Xq9Z", "half");
+    const QString otherAlbum = dir.write(".album2.vld.k3Xq9Z", "half");
+    const QString elsewhere = dir.write("sub/.album.vld.k3Xq9Z", "half");
+    const utimbuf anHourAgo{::time(nullptr) - 3600, ::time(nullptr) - 3600};
+    for (const QString& p : {leftover, otherAlbum, elsewhere})
+        ASSERT_EQ(::utime(QFile::encodeName(p).constData(), &anHourAgo), 0);
+    EXPECT_EQ(platform::leftoverTemporariesOf(file), QStringList{leftover});
+
+    d.DataName = QStringLiteral("again");
+    d.SaveToFile(file);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(otherAlbum));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+    EXPECT_TRUE(platform::leftoverTemporariesOf(file).isEmpty());
+    TLabelData back;
+    back.LoadFromFile(file);
+    EXPECT_EQ(back.DataName, QStringLiteral("again"));
+
+    // A save into a folder that cannot be written fails and leaves nothing behind.
+    const QString locked = dir.file("ro");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    d.SaveToFile(locked + "/album.vld");
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0500), 0);
+    if (::access(QFile::encodeName(locked).constData(), W_OK) != 0) {  // root writes anyway
+        d.DataName = QStringLiteral("not saved");
+        EXPECT_THROW(d.SaveToFile(locked + "/album.vld"), Exception);
+        EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{"album.vld"});
+    }
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
 }
 
 TEST(AlbumDocument, SharedDesignUsesFaceZeroAndFaceIndicesAreBounded) {

@@ -4,6 +4,12 @@
 #include "tests/support/ToolRunner.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 
 namespace {
 
@@ -56,6 +62,57 @@ TEST_F(Tool, VersionAndDoctor) {
     EXPECT_TRUE(d.out.contains("ecExclusive: FAILED"));
     EXPECT_TRUE(d.err.contains("Vellumoは、すでに実行中です"));
     EXPECT_NE(run({"no-such-command"}).code, 0);
+}
+
+TEST_F(Tool, DoctorListsTemporariesOfInterruptedSaves) {
+    // In the user data folder (where the catalogue lies too) and beside a file named on
+    // the command line; not elsewhere, and not files that only look alike.
+    const QString inData = dir.write("data/Vellumo/1.0/.UserPaper.ppr.Q7w2Zx", "half");
+    const QString album = dir.write("albums/trip.vld", "album");
+    const QString besideAlbum = dir.write("albums/.trip.vld.a1B2c3", "half");
+    const QString otherFile = dir.write("albums/.other.vld.a1B2c3", "half");
+    const QString lookalike = dir.write("data/Vellumo/1.0/.settings.backup1", "x");
+    ToolRun d = run({"doctor", album});
+    EXPECT_TRUE(d.out.contains("temporary file left by an interrupted save: " + inData))
+        << d.out.toStdString();
+    EXPECT_TRUE(d.out.contains("temporary file left by an interrupted save: " + besideAlbum));
+    EXPECT_FALSE(d.out.contains(otherFile));
+    EXPECT_FALSE(d.out.contains(lookalike));
+    EXPECT_TRUE(d.out.contains("result: the program can start"));
+    // Listed only: nothing is deleted.
+    EXPECT_TRUE(QFileInfo::exists(inData));
+    EXPECT_TRUE(QFileInfo::exists(besideAlbum));
+    EXPECT_FALSE(run({"doctor"}).out.contains(besideAlbum));
+}
+
+TEST_F(Tool, ImageOutputsReplaceTheFileAndKeepItsMode) {
+    const QString out = dir.write("out/face.png", "old picture");
+    ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 0640), 0);
+    ToolRun r = run({"text", "render", "--size", "10", "--box", "0,0,200,100", "Abc", out});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage(out).size().isEmpty(), false);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(dir.file("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"face.png"});
+
+    // A folder that cannot be written: a message naming the file, nothing left behind.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.file("out")).constData(), 0500), 0);
+    if (::access(QFile::encodeName(dir.file("out")).constData(), W_OK) != 0) {
+        const QByteArray before = [&] {
+            QFile f(out);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        r = run({"text", "render", "--size", "10", "--box", "0,0,200,100", "Xyz", out});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(out)) << r.err.toStdString();
+        EXPECT_EQ(QDir(dir.file("out")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"face.png"});
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+    ::chmod(QFile::encodeName(dir.file("out")).constData(), 0700);
 }
 
 TEST_F(Tool, HelpShowsTheUsageOfEveryCommandOrOfOne) {

@@ -8,6 +8,7 @@
 #include "library/ImageCacheItem.h"
 #include "library/ImageCacheStorage.h"
 #include "library/ThumbnailCache.h"
+#include "platform/SaveLeftovers.h"
 #include "platform/cfb/CompoundFile.h"
 #include "tests/support/TempDir.h"
 
@@ -198,7 +199,7 @@ TEST(ImageCacheStorage, LimitsPruneWhatIsNeededAndDisablingEmptiesTheCache) {
     cache.ApplyCacheSettings(false, 100);
     EXPECT_TRUE(s.List().empty());
     EXPECT_LT(s.FileSize(), size);
-    EXPECT_FALSE(QFileInfo::exists(name + u'$'));
+    EXPECT_TRUE(platform::leftoverTemporariesOf(name).isEmpty());
     EXPECT_EQ(cache.LoadThumbnail(files[0], p), TThumbnailCache::Source::Made);
     EXPECT_EQ(cache.LoadThumbnail(files[0], p), TThumbnailCache::Source::Made);
     EXPECT_TRUE(s.List().empty());
@@ -315,7 +316,7 @@ TEST(ImageCacheStorage, SurvivesAProcessKilledWhileCompacting) {
             s.Compact();
         },
         0);
-    EXPECT_TRUE(QFileInfo::exists(name + u'$'));
+    EXPECT_EQ(platform::leftoverTemporariesOf(name).size(), 1);
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
@@ -333,4 +334,32 @@ TEST(ImageCacheStorage, SurvivesAProcessKilledWhileCompacting) {
             5000 + round * 9000);
         expectUsable(name, files);
     }
+}
+
+TEST(ImageCacheStorage, CompactKeepsTheModeAndRemovesOnlyOlderLeftoversOfTheCache) {
+    TempDir dir;
+    const QStringList files = writePhotos(dir, 3);
+    const QString name = dir.file(QStringLiteral("ImageCache.ic"));
+    expectUsable(name, files);
+    ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0640), 0);
+    // What a compaction killed an hour ago left, and files that only look alike.
+    const QString leftover = dir.write(QStringLiteral(".ImageCache.ic.Ab3xZ9"), "old");
+    const QString longer = dir.write(QStringLiteral(".ImageCache.ic.Ab3xZ9q"), "keep");
+    const QString other = dir.write(QStringLiteral(".Other.ic.Ab3xZ9"), "keep");
+    const utimbuf anHourAgo{::time(nullptr) - 3600, ::time(nullptr) - 3600};
+    for (const QString& f : {leftover, longer, other})
+        ASSERT_EQ(::utime(QFile::encodeName(f).constData(), &anHourAgo), 0);
+    {
+        TImageCacheStorage s;
+        s.Open(name, false);
+        s.Compact();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(longer));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(platform::leftoverTemporariesOf(name).isEmpty());
+    expectUsable(name, files);
 }

@@ -41,3 +41,24 @@ TEST_F(CacheToolTest, ThumbsMissThenHitAndTheCacheCanBeListedPrunedAndCleared) {
     EXPECT_EQ(r.code, 1);
     EXPECT_FALSE(r.err.isEmpty());
 }
+
+TEST_F(CacheToolTest, ThumbsNamesTheFileThatFailedAndWhy) {
+    QImage img(200, 100, QImage::Format_RGB32);
+    img.fill(qRgb(10, 200, 30));
+    dir.write(QStringLiteral("in/a.jpg"), codecs::EncodeJpeg(img));
+    // Begins as a JPEG and stops after its first marker.
+    const QString broken = dir.write(QStringLiteral("in/b.jpg"), QByteArray("\xFF\xD8\xFF\xE0", 4));
+    const ToolRun r = run({QStringLiteral("thumbs"), dir.file(QStringLiteral("in")),
+                           QStringLiteral("--cache"), dir.file(QStringLiteral("c.ic"))});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("miss a.jpg "))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("files 2 hit 0 miss 1 preview 0 error 1")));
+    // One line on stderr for the failed file: its path and a reason after the colon.
+    const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(lines.front().contains(broken)) << r.err.toStdString();
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("サムネイルを作れません: ")));
+    EXPECT_GT(lines.front().size(),
+              lines.front().indexOf(QStringLiteral("サムネイルを作れません: ")) + 13);
+    EXPECT_FALSE(lines.front().contains(QStringLiteral("error")));
+}

@@ -5,13 +5,13 @@
 //     vellumo-albumdata glyphs SOURCE OUTPUT   the date glyph strip (a BMP file)
 #include "imaging/Blur.h"
 #include "imaging/codecs/Bmp.h"
+#include "platform/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
 #include <map>
@@ -42,9 +42,9 @@ int number(const QStringList& words, int index) {
 }
 
 void writeBmp(const QImage& image, const QString& path) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(codecs::WriteBmp(image)) < 0 || !out.commit())
-        throw std::runtime_error("cannot write " + path.toStdString());
+    QString why;
+    if (!platform::writeFileAtomically(path, codecs::WriteBmp(image), &why, 0644))
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " + why.toStdString());
 }
 
 QImage shadowMask(const std::vector<QStringList>& lines) {

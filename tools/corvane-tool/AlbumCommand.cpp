@@ -11,19 +11,20 @@
 #include "album/PageLimits.h"
 #include "album/PreviewReader.h"
 #include "app/DataMain.h"
-#include "document/ProductDB.h"
 #include "document/Messages.h"
+#include "document/ProductDB.h"
 #include "document/stream/Stream.h"
 #include "drawing/DOList.h"
 #include "drawing/DrawObject.h"
 #include "drawing/FaceObjects.h"
 #include "imaging/Messages.h"
 #include "imaging/picture/Graphic.h"
+#include "objects/AlbumPhoto.h"
 #include "paper/ExtraPaperInfo.h"
 #include "paper/ImagePaperInfo.h"
-#include "objects/AlbumPhoto.h"
 #include "paper/MatrixPaperInfo.h"
 #include "paper/PapersV2.h"
+#include "platform/AtomicFile.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "tools/Messages.h"
@@ -321,9 +322,12 @@ int albumObjects(const ToolCommand& command, const QStringList& args) {
     data->SelectSheet(a->sheet);
     TDOList list;
     data->LoadFaceObjects(a->face, list);
-    TFileStream stream(a->words[2], TFileStream::Create);
+    TMemoryStream stream;
     list.SaveToStream(stream);
     list.FreeAll();
+    QString why;
+    if (!platform::writeFileAtomically(a->words[2], stream.Data(), &why, 0644))
+        throw Exception(msg::cannotWriteFile(a->words[2], why));
     return 0;
 }
 
@@ -352,7 +356,7 @@ int albumRender(const ToolCommand& command, const QStringList& args) {
     list.FreeAll();
     image.setDotsPerMeterX(qRound(a->dpi / 0.0254));
     image.setDotsPerMeterY(qRound(a->dpi / 0.0254));
-    if (!image.save(a->words[2], "PNG")) throw Exception(msg::cannotCreateFile(a->words[2]));
+    writePngFile(image, a->words[2]);
     return 0;
 }
 
@@ -362,8 +366,7 @@ int albumPreview(const ToolCommand& command, const QStringList& args) {
     if (!QFileInfo(a->words[1]).isFile()) throw Exception(msg::cannotOpenFile(a->words[1]));
     const auto picture = ReadFilePreview(a->words[1], a->sheet, a->face);
     if (!picture) throw Exception(msg::noStoredPreview(a->sheet, a->face));
-    if (!picture->ToImage().save(a->words[2], "PNG"))
-        throw Exception(msg::cannotCreateFile(a->words[2]));
+    writePngFile(picture->ToImage(), a->words[2]);
     return 0;
 }
 

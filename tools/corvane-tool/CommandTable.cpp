@@ -37,7 +37,7 @@ constexpr ToolCommand kCommands[] = {
     {u"help", u"help [COMMAND]", {}, runHelp},
     {u"macro", u"macro [--no-quote-strip] [--define NAME=VALUE]... TEXT", {}, runMacro},
     {u"settings", u"settings get NAME | set NAME VALUE | list", {}, runSettings},
-    {u"doctor", u"doctor", {}, runDoctor},
+    {u"doctor", u"doctor [FILE...]", {}, runDoctor},
     {u"cfb",
      u"cfb ls FILE | cat FILE PATH | put FILE PATH SRCFILE | mkdir FILE PATH | rm FILE PATH | mv "
      u"FILE FROM TO",

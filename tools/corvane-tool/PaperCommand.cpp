@@ -103,10 +103,7 @@ int runPaper(const ToolCommand& command, const QStringList& commandArgs) {
     if (parser.isSet(facesOption)) {
         const QString outFile = parser.value(facesOption);
         constexpr int kFacesDpi = 96;
-        if (!drawPaperFaces(*papers.Papers(index), kFacesDpi).save(outFile, "PNG")) {
-            err(msg::cannotCreateFile(outFile));
-            return 1;
-        }
+        writePngFile(drawPaperFaces(*papers.Papers(index), kFacesDpi), outFile);
         return 0;
     }
     const QString text =

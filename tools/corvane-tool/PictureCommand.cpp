@@ -12,6 +12,7 @@
 //                  (PictureFilterCommand.cpp)
 // Errors print the program's message and exit 1; usage errors exit 2.
 #include "imaging/Blur.h"
+#include "imaging/Messages.h"
 #include "imaging/QuadMap.h"
 #include "imaging/Resample.h"
 #include "imaging/codecs/Bmp.h"
@@ -31,6 +32,7 @@
 #include "tools/corvane-tool/CommandTable.h"
 #include "tools/corvane-tool/Tool.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <cmath>
 #include <optional>
@@ -239,6 +241,16 @@ void writeImageFile(const QImage& img, const QString& outPath, std::optional<QRg
         bytes = codecs::EncodePng(img, keyColour);
     else
         bytes = codecs::EncodeJpeg(img);
+    QString why;
+    if (!platform::writeFileAtomically(outPath, bytes, &why, 0644))
+        throw Exception(msg::cannotWriteFile(outPath, why));
+}
+
+void writePngFile(const QImage& img, const QString& outPath) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!img.save(&buffer, "PNG")) throw Exception(msg::cannotCreateFile(outPath));
     QString why;
     if (!platform::writeFileAtomically(outPath, bytes, &why, 0644))
         throw Exception(msg::cannotWriteFile(outPath, why));

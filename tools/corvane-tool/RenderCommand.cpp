@@ -111,9 +111,6 @@ int runRender(const ToolCommand& command, const QStringList& args) {
     objects.FreeAll();
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
-    if (!image.save(outFile, "PNG")) {
-        err(msg::cannotCreateFile(outFile));
-        return 1;
-    }
+    writePngFile(image, outFile);
     return 0;
 }

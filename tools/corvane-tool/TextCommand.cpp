@@ -149,10 +149,7 @@ int render(const QCommandLineParser& parser, const TextOptions& o, const TSimple
     simple.Draw(canvas, *box);
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
-    if (!image.save(outFile, "PNG")) {
-        err(msg::cannotCreateFile(outFile));
-        return 1;
-    }
+    writePngFile(image, outFile);
     return 0;
 }
 

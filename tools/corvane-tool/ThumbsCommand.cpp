@@ -2,7 +2,7 @@
 // pictures in DIR through the thumbnail worker and the image cache, as a thumbnail list
 // does. One line per file in list order: "hit" (from the cache), "miss" (made and
 // stored), "preview" (from Preview.ic) or "error", the name and the cell picture's size;
-// then the totals.
+// then the totals. Each file that failed is also named on stderr with the reason.
 //
 // corvane-tool cache ls|prune --max MIB|clear FILE.ic: lists the cache's elements and
 // sizes, prunes it to a size and compacts it, or empties it.
@@ -13,6 +13,7 @@
 #include "library/ImageLoadThread.h"
 #include "library/Messages.h"
 #include "library/ThumbnailCache.h"
+#include "platform/MessageOf.h"
 #include "tools/Messages.h"
 #include "tools/corvane-tool/CommandTable.h"
 #include "tools/corvane-tool/Tool.h"
@@ -69,10 +70,17 @@ int runThumbs(const ToolCommand& command, const QStringList& args) {
         toolDataModule().Frame().ExpandOrKeep(QStringLiteral("$(ImageFileExtentions)")));
     std::mutex sourcesLock;
     std::map<QString, TThumbnailCache::Source> sources;
+    std::map<QString, QString> reasons;  // why a file had no thumbnail
     pack.OnFileLoad = [&](TFileImagePackBase*, const QString& file, TPictureEx& picture) {
-        const auto source = cache.LoadThumbnail(file, picture);
-        std::lock_guard lock(sourcesLock);
-        sources[file] = source;
+        try {
+            const auto source = cache.LoadThumbnail(file, picture);
+            std::lock_guard lock(sourcesLock);
+            sources[file] = source;
+        } catch (const std::exception& e) {
+            std::lock_guard lock(sourcesLock);
+            reasons[file] = MessageOf(e);
+            throw;
+        }
     };
 
     const int count = pack.GetCount();
@@ -104,6 +112,12 @@ int runThumbs(const ToolCommand& command, const QStringList& args) {
         misses += source == TThumbnailCache::Source::Made;
         previews += source == TThumbnailCache::Source::Preview;
         errors += source == TThumbnailCache::Source::None;
+        if (source == TThumbnailCache::Source::None) {
+            const auto reason = reasons.find(file);
+            err(msg::thumbnailFailed(file, reason != reasons.end() ? reason->second
+                                           : !arrived[size_t(i)]   ? msg::thumbnailTimedOut()
+                                                                   : msg::pictureNotLoaded()));
+        }
         out(QStringLiteral("%1 %2 %3x%4")
                 .arg(QLatin1String(sourceName(source)), QFileInfo(file).fileName())
                 .arg(cells[size_t(i)].width())

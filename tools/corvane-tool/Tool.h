@@ -49,5 +49,7 @@ int runExif(const ToolCommand& command, const QStringList& args);
 // Picture files by OUT's extension: BMP, PNG, JPEG or CBM; an unknown one raises.
 void checkImageFileName(const QString& outPath);
 void writeImageFile(const QImage& img, const QString& outPath, std::optional<QRgb> keyColour = {});
+// A PNG file as QImage writes it (with the image's resolution), replacing OUT safely.
+void writePngFile(const QImage& img, const QString& outPath);
 // Raises "オプションの値が不正です: WHAT".
 [[noreturn]] void badOption(const QString& what);

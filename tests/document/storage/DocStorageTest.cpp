@@ -48,7 +48,7 @@ TEST(StoragePath, ResolvesDotsRootAndEmptySegments) {
         Resolve(base, QStringLiteral("..\\..\\.."));
         FAIL() << "three levels up from two";
     } catch (const EDocStorage& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("too many \"..\""));
+        EXPECT_EQ(e.message(), QStringLiteral("パス「..\\..\\..」の \"..\" が多すぎます"));
     }
     EXPECT_EQ(storagepath::JoinName(QString(), QStringLiteral("a")), "a");
     EXPECT_EQ(storagepath::JoinName(QStringLiteral("x\\"), QStringLiteral("a")), "x\\a");
