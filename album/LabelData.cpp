@@ -448,6 +448,15 @@ bool TLabelData::CopyAsLoaded(const std::vector<TDrawObject*>& objects, TDOList&
     return true;
 }
 
+namespace {
+// The most a compressed face stream may unpack to. Its objects keep their pictures' file
+// bytes, mostly JPEG, which hardly compress; a stream declaring more than 32 times its
+// compressed size beyond 64 MB was not written by us and is refused before inflating.
+std::int64_t faceStreamLimit(qsizetype compressed) {
+    return std::max<std::int64_t>(std::int64_t(64) << 20, 32 * std::int64_t(compressed));
+}
+}  // namespace
+
 void TLabelData::LoadFaceObjects(int face, TDOList& list) {
     const int index = streamIndex(face);
     QByteArray bytes;
@@ -457,7 +466,8 @@ void TLabelData::LoadFaceObjects(int face, TDOList& list) {
         if (!faces.ElementExists(index)) return;
         bytes = picturebytes::ReadRest(*faces.OpenElementStream(index, storagemode::Read));
     }
-    if (codecs::HasContainerSignature(bytes)) bytes = codecs::Decompress(bytes);
+    if (codecs::HasContainerSignature(bytes))
+        bytes = codecs::Decompress(bytes, nullptr, {}, faceStreamLimit(bytes.size()));
     if (bytes.isEmpty()) return;
     TMemoryStream stream(std::move(bytes));
     std::unique_ptr<TComponent> root(ReadComponentResource(stream, nullptr));

@@ -5,6 +5,7 @@
 #include "document/storage/DocStream.h"
 #include "document/storage/StorageMode.h"
 #include "document/stream/Stream.h"
+#include "imaging/codecs/Limits.h"
 #include "imaging/picture/PictureData.h"
 #include "imaging/picture/SafetyBitmap.h"
 #include "imaging/picture/StreamBytes.h"
@@ -12,6 +13,7 @@
 std::unique_ptr<TGraphic> ReadPreviewStream(TStream& stream) {
     QByteArray bytes = picturebytes::ReadRest(stream);
     if (bytes.isEmpty()) return nullptr;
+    const codecs::ScopedSideLimit limit(kPreviewSide);
     TMemoryStream memory(std::move(bytes));
     if (memory.Data().startsWith("BM")) {
         auto bitmap = std::make_unique<TSafetyBitmap>();

@@ -4,6 +4,7 @@
 #include "drawing/ObjectSite.h"
 #include "platform/IntMath.h"
 
+#include <algorithm>
 #include <utility>
 
 VELLUMO_DEFINE_PERSISTENT(TLORectBase)
@@ -18,7 +19,8 @@ void TLORectBase::DeclareProperties(PropertyBuilder<TLORectBase>& p) {
     p.integer("Height", &TLORectBase::Height, &TLORectBase::SetHeight);
 }
 
-// Stored values are untrusted: edges and sizes wrap to 32 bits instead of overflowing.
+// Stored values are untrusted: edges and sizes wrap to 32 bits instead of overflowing, and
+// the result is clamped to the far coordinate.
 using platform::wrapSum;
 
 namespace {
@@ -53,7 +55,8 @@ void TLORectBase::SetHeight(int value) {
 }
 
 void TLORectBase::SetLogBounds(const TRect& rect) {
-    TRect r = rect;
+    const auto c = [](int v) { return std::clamp(v, -kFarCoordinate, kFarCoordinate); };
+    TRect r{c(rect.Left), c(rect.Top), c(rect.Right), c(rect.Bottom)};
     if (r.Left > r.Right) std::swap(r.Left, r.Right);
     if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
     if (r == rect_) return;

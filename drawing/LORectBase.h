@@ -33,8 +33,13 @@ public:
     void DrawOutline(TCanvas& canvas) override = 0;
     // True for types whose interactive resizing keeps their proportions.
     bool KeepAspect() const override { return false; }
-    // Normalises `rect`; when it differs from the stored one, stores it, lets the site
-    // recompute the control rectangle and reports the change.
+    // Edges lie within this distance of the origin (about 27 km in 0.1 mm units): sizes,
+    // centres and sums of two edges then fit 32 bits whatever a damaged document stores.
+    static constexpr int kFarCoordinate = 1 << 28;
+
+    // Normalises `rect` and clamps its edges to kFarCoordinate; when it differs from the
+    // stored one, stores it, lets the site recompute the control rectangle and reports
+    // the change.
     virtual void SetLogBounds(const TRect& rect);
 
     void OffsetBy(int dx, int dy) override;

@@ -41,6 +41,15 @@ QString pictureTooLarge(qint64 width, qint64 height, qint64 limit) {
     return format(QStringLiteral("%d × %d ピクセルは上限の %d ピクセルを超えています"), width,
                   height, limit);
 }
+QString pictureSideTooLarge(qint64 width, qint64 height, qint64 maxSide) {
+    return format(QStringLiteral("%d × %d ピクセルは上限の %d × %d ピクセルを超えています"), width,
+                  height, maxSide, maxSide);
+}
+QString coefficientsTooLarge(qint64 width, qint64 height, qint64 limit) {
+    return format(
+        QStringLiteral("%d × %d ピクセルの多段階 JPEG の係数は上限の %d バイトを超えています"),
+        width, height, limit);
+}
 QString pixelsExceedData(qint64 width, qint64 height, qint64 bytes) {
     return format(QStringLiteral("%d × %d ピクセルは %d バイトの画像データからは作れません"), width,
                   height, bytes);

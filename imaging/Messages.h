@@ -28,6 +28,10 @@ QString dataEndsAt(qint64 position);
 QString fileShorterThanDeclared(qint64 needed, qint64 present);
 // More pixels than the largest picture the program accepts.
 QString pictureTooLarge(qint64 width, qint64 height, qint64 limit);
+// A side beyond what the reader of this picture accepts (a preview's 360 pixels).
+QString pictureSideTooLarge(qint64 width, qint64 height, qint64 maxSide);
+// A progressive (multi-scan) JPEG whose coefficients would need more than `limit` bytes.
+QString coefficientsTooLarge(qint64 width, qint64 height, qint64 limit);
 // A picture larger than its compressed data can produce at the format's best ratio.
 QString pixelsExceedData(qint64 width, qint64 height, qint64 bytes);
 // `library`'s own (English) text, e.g. libraryRefused("libpng", "IDAT: CRC error").

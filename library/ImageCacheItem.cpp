@@ -2,6 +2,7 @@
 
 #include "document/stream/PropertyBuilder.h"
 #include "document/stream/Stream.h"
+#include "imaging/codecs/Limits.h"
 #include "imaging/picture/PictureData.h"
 #include "imaging/picture/PictureEx.h"
 #include "library/Messages.h"
@@ -64,6 +65,7 @@ void TImageCacheItem::ReadFrom(const QByteArray& bytes) {
     const uint32_t size = cursor.u32le();
     const uint32_t low = cursor.u32le(), high = cursor.u32le();
     TMemoryStream stream(bytes.sliced(cursor.position()));
+    const codecs::ScopedSideLimit limit(kThumbnailSide);
     std::unique_ptr<TGraphic> graphic = ReadPictureData(stream);
     size_ = size;
     time_ = int64_t((uint64_t(high) << 32) | low);

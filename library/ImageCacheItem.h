@@ -22,6 +22,10 @@ int64_t FileTimeOf(const QString& path, uint64_t* size = nullptr, bool* ok = nul
 class TImageCacheItem : public TComponent {
     VELLUMO_PERSISTENT(TImageCacheItem, TComponent)
 public:
+    // Thumbnails fit into this many pixels a side; reading refuses larger pictures from
+    // their headers, so a damaged cache never decodes a photo-sized picture.
+    static constexpr int kThumbnailSide = 200;
+
     explicit TImageCacheItem(TComponent* owner = nullptr);
     ~TImageCacheItem() override;
 

@@ -16,7 +16,8 @@ using namespace platform::cfb;
 void MakeFileThumbnail(const QString& fileName, TPictureEx& picture) {
     TPictureEx source;
     source.LoadFromFile(fileName);
-    const QImage thumb = MakeThumbnail(source, {200, 200});
+    const QImage thumb =
+        MakeThumbnail(source, {TImageCacheItem::kThumbnailSide, TImageCacheItem::kThumbnailSide});
     picture.Clear();
     if (thumb.isNull()) return;  // a 0 x 0 picture has an empty thumbnail
     auto jpeg = std::make_unique<TSafetyJPEGImage>();

@@ -132,7 +132,8 @@ void TLOAlbumPhoto::SetShadow(bool value) {
     contentChanged();
 }
 
-void TLOAlbumPhoto::SetShadowX(int value) {
+void TLOAlbumPhoto::SetShadowX(int stored) {
+    const int value = std::clamp(stored, -kMaxShadowPercent, kMaxShadowPercent);
     if (value == shadowX_) return;
     Invalidate();
     shadowX_ = value;
@@ -141,7 +142,8 @@ void TLOAlbumPhoto::SetShadowX(int value) {
     contentChanged();
 }
 
-void TLOAlbumPhoto::SetShadowY(int value) {
+void TLOAlbumPhoto::SetShadowY(int stored) {
+    const int value = std::clamp(stored, -kMaxShadowPercent, kMaxShadowPercent);
     if (value == shadowY_) return;
     Invalidate();
     shadowY_ = value;

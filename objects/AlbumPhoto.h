@@ -46,6 +46,8 @@ public:
     TPictureEx* FramePicture() const { return image_->FramePicture(); }
     bool Shadow() const { return shadow_; }
     void SetShadow(bool value);
+    // Shadow offsets in percent of the larger side, at most the whole side either way.
+    static constexpr int kMaxShadowPercent = 100;
     int ShadowX() const { return shadowX_; }
     void SetShadowX(int value);
     int ShadowY() const { return shadowY_; }

@@ -5,6 +5,9 @@
 #include "imaging/AspectFit.h"
 #include "imaging/Blend.h"
 #include "imaging/picture/ImageData.h"
+#include "platform/IntMath.h"
+
+#include <algorithm>
 
 VELLUMO_DEFINE_PERSISTENT(TLOBackImage)
 
@@ -51,7 +54,9 @@ void TLOBackImage::DeclareProperties(PropertyBuilder<TLOBackImage>& p) {
         .stored(false);
 }
 
-void TLOBackImage::SetFrameWidth(int value) {
+void TLOBackImage::SetFrameWidth(int stored) {
+    // No frame is wider than the farthest edge.
+    const int value = std::clamp(stored, -kFarCoordinate, kFarCoordinate);
     if (value == frameWidth_) return;
     frameWidth_ = value;
     Changed();
@@ -128,7 +133,7 @@ void TLOBackImage::Paint() {
     if (frameWidth_ != 0) {
         frame_->Fill(canvas, h);
         TFaceInfo inner = f;
-        inner.FaceMargin -= frameWidth_;
+        inner.FaceMargin = platform::clamp32(std::int64_t(inner.FaceMargin) - frameWidth_);
         canvas.combineClip(inner.Region(&canvas, false), platform::ClipCombine::And);
     }
     paintFill(canvas, r);

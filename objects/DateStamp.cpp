@@ -12,6 +12,7 @@
 #include "platform/canvas/TextOut.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 std::optional<QDateTime> ParseExifDate(const QString& source) {
@@ -109,11 +110,16 @@ void StampWithGlyphs(QImage& image, const QString& text, TMatrixImagePack& glyph
     }
 }
 
+namespace {
+constexpr int kMaxStampHeight = 8192;
+}  // namespace
+
 void StampWithFont(QImage& image, const QString& text, const TFont& f) {
     if (text.isEmpty()) return;
     platform::Font font;
     if (!f.Name().isEmpty()) font.name = f.Name();
-    font.height = f.Height();
+    // Stored heights are untrusted: no stamp is taller than the tallest picture.
+    font.height = std::clamp(f.Height(), -kMaxStampHeight, kMaxStampHeight);
     font.styles = f.Style();
     font.charset = f.Charset();
     font.color = TColor(f.Color());

@@ -156,7 +156,8 @@ QString FormatDateTimeText(const QString& format, const QDateTime& when) {
     return Formatter(when).run(format);
 }
 
-QString DateText(const QString& format, double storedDate) {
+QString DateText(const QString& wholeFormat, double storedDate) {
+    const QString format = wholeFormat.left(kMaxDateFormat);
     const QDateTime when = platform::fromStoredDateTime(storedDate);
     QString expanded = format;
     try {

@@ -16,8 +16,13 @@ QStringList MonthMacros(int month);
 // time separators; everything else is copied.
 QString FormatDateTimeText(const QString& format, const QDateTime& when);
 
+// The longest date format used: a format is a few dozen characters, and every character
+// of the text it makes is laid out and drawn, so stored formats are cut to this length.
+constexpr int kMaxDateFormat = 256;
+
 // The date text of a stored date-time (days since 1899-12-30): `format` with the month
 // macros expanded, then formatted. An empty format (or one empty after expansion) gives
 // the short date, followed by the long time when the time of day is not midnight. Never
-// fails: a format whose macros cannot be expanded is formatted as written.
+// fails: a format whose macros cannot be expanded is formatted as written. Only the first
+// kMaxDateFormat characters of `format` count.
 QString DateText(const QString& format, double storedDate);

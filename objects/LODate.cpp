@@ -25,7 +25,8 @@ void TLODate::DeclareProperties(PropertyBuilder<TLODate>& p) {
                   dateUpdateFlagType());
 }
 
-void TLODate::SetFormat(const QString& v) {
+void TLODate::SetFormat(const QString& value) {
+    const QString v = value.left(kMaxDateFormat);
     if (v == format_) return;
     format_ = v;
     rebuildText();

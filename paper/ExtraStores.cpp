@@ -9,6 +9,7 @@
 #include "paper/Messages.h"
 #include "paper/PaperErrors.h"
 #include "paper/Papers.h"
+#include "platform/Exception.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ TDocStorage& TExtraInfoBase::Storage() const {
     return *storage_;
 }
 
+void TExtraInfoBase::ReportDamaged(const QString& element, const QString& reason) const {
+    if (OnDamaged) OnDamaged(element, reason);
+}
+
 QString TExtraInfoBase::NewElementName(const QStringList& names, const QString& paperName) const {
     qint64 highest = 0;
     for (const QString& n : names) {
@@ -62,6 +67,7 @@ void TExInfoBase::AttachStorage(std::unique_ptr<TDocStorage> storage) {
     names_.clear();
     for (int i = 0; i < names.Count(); ++i) names_ << names.Get(i);
     cache_.clear();
+    scanned_ = 0;
 }
 
 std::unique_ptr<TExtraPaperInfo> TExInfoBase::ReadStream(const QString& streamName) const {
@@ -70,11 +76,21 @@ std::unique_ptr<TExtraPaperInfo> TExInfoBase::ReadStream(const QString& streamNa
 
 QString TExInfoBase::FindStream(const QString& paperName) {
     if (const auto it = cache_.find(paperName); it != cache_.end()) return it->second.streamName;
-    while (cache_.size() < size_t(names_.size())) {
-        const QString streamName = names_[qsizetype(cache_.size())];
-        std::unique_ptr<TExtraPaperInfo> extra = ReadStream(streamName);
+    // One damaged or duplicated stream costs only itself: it is reported and passed over.
+    while (scanned_ < names_.size()) {
+        const QString streamName = names_[scanned_++];
+        std::unique_ptr<TExtraPaperInfo> extra;
+        try {
+            extra = ReadStream(streamName);
+        } catch (const Exception& e) {
+            ReportDamaged(streamName, e.message());
+            continue;
+        }
         const QString name = extra->PaperName();
-        if (cache_.count(name)) throw EPaperError(msg::paperInfoUpdateError(name));
+        if (cache_.count(name)) {
+            ReportDamaged(streamName, msg::paperInfoUpdateError(name));
+            continue;
+        }
         cache_.emplace(name, TExtraPaperInfoCache{streamName, std::move(extra)});
         if (name == paperName) return streamName;
     }
@@ -83,7 +99,11 @@ QString TExInfoBase::FindStream(const QString& paperName) {
 
 void TExInfoBase::RemoveStream(const QString& paperName, const QString& streamName) {
     Storage().DeleteElement(streamName);
-    names_.removeOne(streamName);
+    const qsizetype at = names_.indexOf(streamName);
+    if (at >= 0) {
+        names_.removeAt(at);
+        if (at < scanned_) --scanned_;
+    }
     cache_.erase(paperName);
 }
 
@@ -108,8 +128,8 @@ void TExInfoBase::StoreExtra(const TExtraPaperInfo& extra) {
         throw;
     }
     if (!old.isEmpty()) RemoveStream(paperName, old);
-    // Inserted right after the cached streams, so the cache still holds a prefix.
-    names_.insert(qsizetype(cache_.size()), name);
+    // Inserted right after the scanned streams, which stay a prefix.
+    names_.insert(scanned_++, name);
     cache_.emplace(paperName, TExtraPaperInfoCache{name, std::move(copy)});
 }
 
@@ -147,7 +167,15 @@ std::unique_ptr<TExtraPaperInfo> TImageInfoBase::Read(const QString& name, bool 
 
 int TImageInfoBase::Find(const QString& paperName) const {
     for (int i = 0; i < names_.size(); ++i) {
-        const std::unique_ptr<TExtraPaperInfo> extra = Read(names_[i], false);
+        // A storage that cannot be read holds no paper's extra; it is reported and passed
+        // over.
+        std::unique_ptr<TExtraPaperInfo> extra;
+        try {
+            extra = Read(names_[i], false);
+        } catch (const Exception& e) {
+            ReportDamaged(names_[i], e.message());
+            continue;
+        }
         if ((extra ? extra->PaperName() : QString()) == paperName) return i;
     }
     return -1;

@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -44,8 +45,14 @@ public:
     virtual std::unique_ptr<TExtraPaperInfo> LoadExtraAt(int index) = 0;
     virtual int ExtraCount() const = 0;
 
+    // Told of an element that cannot be read, or that holds the extra of a paper an
+    // earlier element already holds (`element` is the element's name in the storage).
+    // Such an element is passed over as if absent; its bytes stay as they are.
+    std::function<void(const QString& element, const QString& reason)> OnDamaged;
+
 protected:
     TDocStorage& Storage() const;
+    void ReportDamaged(const QString& element, const QString& reason) const;
     // The element name for a new extra: one above the highest number among `names`.
     QString NewElementName(const QStringList& names, const QString& paperName) const;
     std::unique_ptr<TDocStorage> storage_;
@@ -66,8 +73,10 @@ public:
     std::unique_ptr<TExtraPaperInfo> LoadExtraAt(int index) override;
     int ExtraCount() const override { return int(names_.size()); }
 
-    // How many streams the cache holds (the first CachedCount() of storage order).
+    // How many streams the cache holds (of the first ScannedCount() of storage order,
+    // less those passed over as damaged).
     int CachedCount() const { return int(cache_.size()); }
+    int ScannedCount() const { return scanned_; }
     const QStringList& ElementNames() const { return names_; }
 
 private:
@@ -85,6 +94,9 @@ private:
     QStringList names_;
     // TExtraPaperInfoList: sorted by paper name, compared exactly.
     std::map<QString, TExtraPaperInfoCache> cache_;
+    // The first `scanned_` streams of names_ have been read (into the cache, or found
+    // damaged).
+    int scanned_ = 0;
 };
 
 class TImageInfoBase : public TExtraInfoBase {

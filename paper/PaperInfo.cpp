@@ -3,6 +3,7 @@
 #include "document/Messages.h"
 #include "document/stream/PropertyBuilder.h"
 #include "paper/PaperErrors.h"
+#include "platform/IntMath.h"
 
 VELLUMO_DEFINE_PERSISTENT(TPaperInfo)
 
@@ -54,14 +55,17 @@ void TPaperInfo::CheckFaceIndex(int i) const {
 }
 
 TRect TPaperInfo::ToLandscape(const TRect& r) const {
-    const int w = portraitWidth_;
-    return {r.Top, w - r.Right, r.Bottom, w - r.Left};
+    const std::int64_t w = portraitWidth_;
+    return {r.Top, platform::clamp32(w - r.Right), r.Bottom, platform::clamp32(w - r.Left)};
 }
 
 TRect TPaperInfo::GetFaceBounds(int i) const {
     const TRect f = GetFaceRect(i);
-    const int m = GetFaceMargin(i);
-    const TRect b{f.Left - m, f.Top - m, f.Right + m, f.Bottom + m};
+    // In 64 bits, saturated: margins are stored values.
+    const std::int64_t m = GetFaceMargin(i);
+    using platform::clamp32;
+    const TRect b{clamp32(f.Left - m), clamp32(f.Top - m), clamp32(f.Right + m),
+                  clamp32(f.Bottom + m)};
     return Landscape() ? ToLandscape(b) : b;
 }
 

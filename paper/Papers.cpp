@@ -48,10 +48,18 @@ void TPapers::Open(const QString& fileName, bool readOnly) {
     auto storage = std::make_unique<TTemporaryStorage>();
     if (QFileInfo::exists(fileName)) storage->LoadFrom(fileName);
 
+    std::vector<DamagedPaper> damaged;
     auto purposes = std::make_unique<TPurposeList>();
     if (storage->StreamExists(kPurposeList)) {
-        TDocStream s(*storage, storagemode::Read, kPurposeList);
-        purposes->LoadPurposes(s);
+        // A damaged list costs only itself: the defaults stand in, the bytes stay.
+        try {
+            TDocStream s(*storage, storagemode::Read, kPurposeList);
+            purposes->LoadPurposes(s);
+        } catch (const Exception& e) {
+            damaged.push_back({kPurposeList, msg::damagedPaperStream(kPurposeList, e.message())});
+            purposes = std::make_unique<TPurposeList>();
+            purposes->SetDefaultPurposes();
+        }
     } else {
         purposes->SetDefaultPurposes();
     }
@@ -60,7 +68,6 @@ void TPapers::Open(const QString& fileName, bool readOnly) {
     TStringList names;
     node->ListStreams(names);
     std::vector<Entry> entries;
-    std::vector<DamagedPaper> damaged;
     for (int i = 0; i < names.Count(); ++i) {
         const QString name = names.Get(i);
         // One damaged paper must not cost the others: it is reported and left as it is.
@@ -96,6 +103,12 @@ std::unique_ptr<TPaperInfo> TPapers::ReadPaper(TDocStorage& node, const QString&
     std::unique_ptr<TPaperInfo> result(paper);
     result->PurposeList().MergePurposes(purposes);
     return result;
+}
+
+void TPapers::ReportDamaged(const QString& streamName, const QString& reason) {
+    for (const DamagedPaper& d : damaged_)
+        if (d.streamName == streamName) return;
+    damaged_.push_back({streamName, msg::damagedPaperStream(streamName, reason)});
 }
 
 QString TPapers::DamageReport() const {

@@ -10,8 +10,8 @@
 //
 // A paper stream that cannot be read does not stop the catalogue from opening: it is
 // left out of the papers and reported (DamagedPapers, DamageReport), and its bytes stay
-// in the file as they are. It is never overwritten, renamed or deleted, and its stream
-// number is never given to a new paper.
+// in the file as they are; so is a damaged purpose list, whose defaults are used instead. It is
+// never overwritten, renamed or deleted, and its stream number is never given to a new paper.
 
 #include "paper/PaperInfo.h"
 #include "paper/Purpose.h"
@@ -35,8 +35,9 @@ public:
 
     // Opens `fileName`; a missing file gives an empty catalogue that becomes the file at
     // Close (unless read-only). A paper stream that fails to read, or holds something
-    // other than a paper, is reported as damaged; any other failure makes Open fail and
-    // leaves the catalogue closed. An open catalogue is closed first.
+    // other than a paper, and a purpose list that fails to read are reported as damaged;
+    // any other failure makes Open fail and leaves the catalogue closed. An open catalogue is
+    // closed first.
     virtual void Open(const QString& fileName, bool readOnly);
     // Writes the working copy back when needed, then frees everything. When writing
     // fails the error propagates and the catalogue stays open with its changes.
@@ -91,6 +92,9 @@ public:
 
 protected:
     TTemporaryStorage& WorkingStorage() const;
+    // Adds a damaged part of the catalogue (a record, a list or an extra, named by its
+    // path in the file) to DamagedPapers, once; it is left out and its bytes stay.
+    void ReportDamaged(const QString& streamName, const QString& reason);
 
 private:
     struct Entry {

@@ -104,11 +104,18 @@ void TPapersV2::ReadRecords() {
     TTemporaryStorage& storage = WorkingStorage();
     auto update = std::make_unique<TPaperUpdate>();
     if (storage.StreamExists(kUpdateInfo)) {
-        TDocStream s(storage, storagemode::Read, kUpdateInfo);
-        std::unique_ptr<TComponent> read(ReadComponentStream(s));
-        auto* record = dynamic_cast<TPaperUpdate*>(read.get());
-        if (!record) throw EInvalidCast(msg::invalidCast());
-        update->Assign(*record);
+        // A damaged record reads as none (number 0, no time); its bytes stay until an
+        // update writes a new one.
+        try {
+            TDocStream s(storage, storagemode::Read, kUpdateInfo);
+            std::unique_ptr<TComponent> read(ReadComponentStream(s));
+            auto* record = dynamic_cast<TPaperUpdate*>(read.get());
+            if (!record) throw EInvalidCast(msg::invalidCast());
+            update->Assign(*record);
+        } catch (const Exception& e) {
+            update = std::make_unique<TPaperUpdate>();
+            ReportDamaged(kUpdateInfo, e.message());
+        }
     } else {
         WriteUpdateRecord(*update);
     }
@@ -182,6 +189,10 @@ QStringList TPapersV2::GlobalTextNames() const {
 void TPapersV2::RegisterExtras(std::unique_ptr<TExtraInfoBase> store) {
     if (!IsOpen()) throw EPaperError(msg::papersNotOpen());
     store->AttachStorage(std::make_unique<TDocStorage>(WorkingStorage(), true, store->Name()));
+    store->OnDamaged = [this, storeName = store->Name()](const QString& element,
+                                                         const QString& reason) {
+        ReportDamaged(storeName + u'\\' + element, reason);
+    };
     stores_.push_back(std::move(store));
 }
 

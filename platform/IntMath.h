@@ -18,6 +18,12 @@ constexpr int wrapSum(int a, int b) {
     return wrap32(std::int64_t(a) + b);
 }
 
+// A 64-bit result saturated to the 32-bit range: geometry from untrusted stored values
+// stays at the far edge instead of wrapping round.
+constexpr int clamp32(std::int64_t v) {
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int>(v);
+}
+
 // Division rounding towards minus infinity / plus infinity (b != 0).
 constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;

@@ -83,6 +83,8 @@ Header readHeader(QByteArrayView data) {
     if (h.width <= 0) badField("biWidth", h.width);
     if (h.height == 0) badField("biHeight", h.height);
     if (h.width * std::abs(h.height) > kMaxPixels) invalid();
+    if (const QString why = SideLimitExceeded(h.width, std::abs(h.height)); !why.isEmpty())
+        throw Exception(msg::invalidBitmap(why));
     return h;
 }
 

@@ -53,14 +53,16 @@ struct Inflater {
 };
 }  // namespace
 
-QByteArray Decompress(QByteArrayView data, qsizetype* consumed, const HeadCheck& checkHead) {
+QByteArray Decompress(QByteArrayView data, qsizetype* consumed, const HeadCheck& checkHead,
+                      std::int64_t limit) {
     if (!HasContainerSignature(data)) fail(msg::signatureMissing());
     platform::ByteCursor header(data, [](qsizetype at) { fail(msg::dataEndsAt(at)); });
     header.skip(kContainerSignatureSize);
     const quint32 declared = header.u32le();
-    // The declared length is checked against the largest picture and against what the
+    // The declared length is checked against what the reader can use and against what the
     // bytes present can inflate to, before anything is inflated.
-    if (declared > kMaxPictureBytes) fail(msg::declaredLengthTooLarge(declared, kMaxPictureBytes));
+    const std::int64_t most = limit < 0 ? MaxPictureBytes() : std::min(limit, kMaxPictureBytes);
+    if (declared > most) fail(msg::declaredLengthTooLarge(declared, most));
     const qsizetype compressed = data.size() - kContainerHeaderSize;
     if (declared > MaxInflated(compressed))
         fail(msg::declaredLengthExceedsData(declared, compressed));

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <cstdint>
 #include <functional>
 
 namespace codecs {
@@ -26,10 +27,11 @@ QByteArray Compress(QByteArrayView plain);
 
 // Unwraps a container at the start of `data`; `consumed` receives the bytes read (header
 // and zlib stream). The output grows with the data actually inflated, never by the
-// declared length up front. Raises Exception when the declared length exceeds the largest
-// picture or what the zlib bytes present can inflate to, when the signature is missing,
+// declared length up front. Raises Exception when the declared length exceeds `limit`
+// (by default the largest picture, within the side limit of this thread) or what the zlib
+// bytes present can inflate to, when the signature is missing,
 // the zlib stream is damaged, or it yields more or fewer bytes than declared.
 QByteArray Decompress(QByteArrayView data, qsizetype* consumed = nullptr,
-                      const HeadCheck& checkHead = {});
+                      const HeadCheck& checkHead = {}, std::int64_t limit = -1);
 
 }  // namespace codecs

@@ -95,12 +95,18 @@ void open(Session& s, QByteArrayView data, bool markers) {
     const jpeg_decompress_struct& c = s.cinfo;
     const std::int64_t w = c.image_width, h = c.image_height;
     if (w * h > kMaxPixels) fail(msg::pictureTooLarge(w, h, kMaxPixels));
+    if (const QString why = SideLimitExceeded(w, h); !why.isEmpty()) fail(why);
     if (c.arith_code) fail(msg::arithmeticCodingUnsupported());
     std::int64_t blocks = 0;
     for (int i = 0; i < c.num_components; ++i)
         blocks += std::int64_t(c.comp_info[i].width_in_blocks) * c.comp_info[i].height_in_blocks;
     const std::int64_t coded = std::int64_t(c.src->bytes_in_buffer);  // after the first scan header
     if (8 * coded < blocks) fail(msg::pixelsExceedData(w, h, coded));
+    // Progressive and other multi-scan files keep every coefficient until the last scan,
+    // at any output scale.
+    if (jpeg_has_multiple_scans(&s.cinfo) &&
+        blocks * std::int64_t(sizeof(JBLOCK)) > kMaxCoefficientBytes)
+        fail(msg::coefficientsTooLarge(w, h, kMaxCoefficientBytes));
 }
 
 }  // namespace

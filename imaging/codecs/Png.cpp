@@ -42,6 +42,11 @@ void onWarning(png_structp, png_const_charp) {}
 [[noreturn]] void fail(const QString& reason) {
     throw Exception(msg::invalidPng(reason));
 }
+QString failureOf(const Reader& r) {
+    if (r.ended) return msg::dataEndsAt(qint64(r.size));
+    return msg::libraryRefused(QStringLiteral("libpng"),
+                               QString::fromLocal8Bit(r.message[0] ? r.message : "error"));
+}
 [[noreturn]] void libraryFailed(const char* text) {
     fail(msg::libraryRefused(QStringLiteral("libpng"), QString::fromLocal8Bit(text)));
 }
@@ -58,17 +63,18 @@ struct Session {
 struct Header {
     png_uint_32 width = 0, height = 0;
     int colorType = 0, bitDepth = 0, interlace = 0;
-    int kind = 0;  // 1 palette, 2 grey, 3 RGB, 4 RGBA
+    int kind = 0;  // 1 palette, 2 grey, 3 RGB, 4 RGBA (B G R A bytes), 5 RGB as B G R 0xFF
     size_t rowBytes = 0;
     std::vector<png_color> palette;
     std::vector<unsigned char> paletteAlpha;
-    bool hasTrans = false;
+    bool hasTrans = false, hasAlpha = false;
     int transR = 0, transG = 0, transB = 0;
 };
 
-// Reads the chunks up to the image data and sets the transformations into 8-bit rows.
-// Only plain data lives in the frames libpng's long jump crosses.
-bool readHeader(Session& s, Header& d) {
+// Reads the chunks up to the image data and sets the transformations: into 8-bit rows of
+// the picture's own kind, or with `bgra` into 4-byte B G R A rows of any picture. Only
+// plain data lives in the frames libpng's long jump crosses.
+bool readHeader(Session& s, Header& d, bool bgra) {
     png_structp png = s.png;
     png_infop info = s.info;
     if (setjmp(png_jmpbuf(png))) return false;
@@ -82,8 +88,19 @@ bool readHeader(Session& s, Header& d) {
     png_bytep transAlpha = nullptr;
     int transCount = 0;
     png_get_tRNS(png, info, &transAlpha, &transCount, &trans);
+    const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    d.hasAlpha = (type & PNG_COLOR_MASK_ALPHA) != 0 ||
+                 (type == PNG_COLOR_TYPE_PALETTE && transAlpha && transCount > 0);
     if (depth == 16) png_set_strip_16(png);
-    if (type == PNG_COLOR_TYPE_PALETTE) {
+    if (bgra) {
+        // Palettes, small grey depths and tRNS expand (a tRNS colour into alpha).
+        png_set_expand(png);
+        if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+        png_set_bgr(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        if (hasTrns) d.hasAlpha = true;
+        d.kind = d.hasAlpha ? 4 : 5;
+    } else if (type == PNG_COLOR_TYPE_PALETTE) {
         png_colorp pal = nullptr;
         int n = 0;
         png_get_PLTE(png, info, &pal, &n);
@@ -100,7 +117,7 @@ bool readHeader(Session& s, Header& d) {
             d.kind = 4;
         } else {
             d.kind = 2;
-            if (trans && png_get_valid(png, info, PNG_INFO_tRNS)) {
+            if (trans && hasTrns) {
                 const int v =
                     depth == 16 ? trans->gray >> 8 : trans->gray * (255 / ((1 << depth) - 1));
                 d.hasTrans = true, d.transR = d.transG = d.transB = v;
@@ -112,7 +129,7 @@ bool readHeader(Session& s, Header& d) {
             d.kind = 4;
         } else {
             d.kind = 3;
-            if (trans && png_get_valid(png, info, PNG_INFO_tRNS)) {
+            if (trans && hasTrns) {
                 const int s16 = depth == 16 ? 8 : 0;
                 d.hasTrans = true, d.transR = trans->red >> s16, d.transG = trans->green >> s16,
                 d.transB = trans->blue >> s16;
@@ -128,6 +145,46 @@ bool readHeader(Session& s, Header& d) {
 bool readRows(Session& s, png_bytepp rows) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_read_image(s.png, rows);
+    png_read_end(s.png, nullptr);
+    return true;
+}
+
+// Where reduced rows go: `factor` x `factor` pixels of the source (fewer at the right and
+// bottom edges) average into one of `out`, whose rows are `outStride` bytes apart.
+struct Reduction {
+    png_bytep row;        // one source row, 4 bytes a pixel
+    std::uint64_t* sums;  // 4 sums for each output pixel
+    unsigned char* out;
+    qsizetype outStride;
+    int width, height, factor, outWidth;
+};
+
+void flushSums(const Reduction& r, int outY, int rows) {
+    unsigned char* d = r.out + qsizetype(outY) * r.outStride;
+    for (int x = 0; x < r.outWidth; ++x) {
+        const int cols = std::min(r.factor, r.width - x * r.factor);
+        const std::uint64_t n = std::uint64_t(cols) * std::uint64_t(rows);
+        std::uint64_t* s = r.sums + 4 * size_t(x);
+        for (int c = 0; c < 4; ++c) d[4 * x + c] = static_cast<unsigned char>((s[c] + n / 2) / n);
+        s[0] = s[1] = s[2] = s[3] = 0;
+    }
+}
+
+bool readReduced(Session& s, const Reduction& r) {
+    if (setjmp(png_jmpbuf(s.png))) return false;
+    int rows = 0;
+    for (int y = 0; y < r.height; ++y) {
+        png_read_row(s.png, r.row, nullptr);
+        for (int x = 0; x < r.width; ++x) {
+            std::uint64_t* sum = r.sums + 4 * size_t(x / r.factor);
+            const png_bytep p = r.row + 4 * size_t(x);
+            sum[0] += p[0], sum[1] += p[1], sum[2] += p[2], sum[3] += p[3];
+        }
+        if (++rows == r.factor || y + 1 == r.height) {
+            flushSums(r, y / r.factor, rows);
+            rows = 0;
+        }
+    }
     png_read_end(s.png, nullptr);
     return true;
 }
@@ -167,29 +224,80 @@ std::int64_t filteredBytes(const Header& d) {
 
 }  // namespace
 
-PngPicture DecodePng(QByteArrayView data) {
-    Reader r{
-        reinterpret_cast<const unsigned char*>(data.data()), size_t(data.size()), 0, false, {}};
+namespace {
+
+// Opens `data` and reads its header with every check made before pixels are allocated.
+void open(Session& s, Reader& r, Header& d, QByteArrayView data, bool bgra) {
     if (data.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8) != 0)
         fail(msg::signatureMissing());
-    auto failed = [&r]() -> QString {
-        if (r.ended) return msg::dataEndsAt(qint64(r.size));
-        return msg::libraryRefused(QStringLiteral("libpng"),
-                                   QString::fromLocal8Bit(r.message[0] ? r.message : "error"));
-    };
-    Session s;
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, onError, onWarning);
     if (!s.png) libraryFailed("png_create_read_struct");
     s.info = png_create_info_struct(s.png);
     if (!s.info) libraryFailed("png_create_info_struct");
     png_set_read_fn(s.png, &r, readBytes);
-    Header d;
-    if (!readHeader(s, d)) fail(failed());
+    if (!readHeader(s, d, bgra)) fail(failureOf(r));
     const std::int64_t w = d.width, h = d.height;
     if (w * h > kMaxPixels) fail(msg::pictureTooLarge(w, h, kMaxPixels));
+    if (const QString why = SideLimitExceeded(w, h); !why.isEmpty()) fail(why);
     // The image data present must be able to inflate to every row before they are allocated.
     const std::int64_t present = imageDataBytes(data);
     if (MaxInflated(present) < filteredBytes(d)) fail(msg::pixelsExceedData(w, h, present));
+}
+
+Reader readerOf(QByteArrayView data) {
+    return Reader{
+        reinterpret_cast<const unsigned char*>(data.data()), size_t(data.size()), 0, false, {}};
+}
+
+PngPicture decodeReduced(QByteArrayView data, int factor) {
+    Reader r = readerOf(data);
+    Session s;
+    Header d;
+    open(s, r, d, data, true);
+    const int w = int(d.width), h = int(d.height);
+    if (d.rowBytes != 4 * size_t(w)) libraryFailed("row size");
+    PngPicture out;
+    const int outWidth = (w + factor - 1) / factor, outHeight = (h + factor - 1) / factor;
+    out.image =
+        QImage(outWidth, outHeight, d.kind == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (out.image.isNull()) throw std::bad_alloc();
+    std::vector<png_byte> row(d.rowBytes);
+    std::vector<std::uint64_t> sums(4 * size_t(outWidth));
+    const Reduction reduction{row.data(), sums.data(), out.image.bits(), out.image.bytesPerLine(),
+                              w,          h,           factor,           outWidth};
+    if (!readReduced(s, reduction)) fail(failureOf(r));
+    out.consumed = qsizetype(r.pos);
+    return out;
+}
+
+}  // namespace
+
+PngInfo ReadPngInfo(QByteArrayView data) {
+    Reader r = readerOf(data);
+    Session s;
+    Header d;
+    open(s, r, d, data, false);
+    PngInfo info;
+    info.width = int(d.width), info.height = int(d.height);
+    info.hasAlpha = d.hasAlpha;
+    if (d.hasTrans) info.transparentColor = qRgb(d.transR, d.transG, d.transB);
+    info.interlaced = d.interlace != PNG_INTERLACE_NONE;
+    return info;
+}
+
+PngPicture DecodePng(QByteArrayView data, int maxSide) {
+    Reader r = readerOf(data);
+    Session s;
+    Header d;
+    open(s, r, d, data, false);
+    const std::int64_t w = d.width, h = d.height;
+    if (maxSide > 0 && std::max(w, h) >= 2 * std::int64_t(maxSide)) {
+        const int factor = int(std::max(w, h) / maxSide);
+        if (d.interlace == PNG_INTERLACE_NONE) return decodeReduced(data, factor);
+        // The passes of an interlaced picture only come together in the whole picture.
+        if (w * h * std::int64_t(d.rowBytes / std::max<std::int64_t>(1, w)) > kMaxDecodeBytes)
+            fail(msg::pictureTooLarge(w, h, kMaxDecodeBytes));
+    }
 
     static constexpr QImage::Format kFormat[5] = {QImage::Format_Invalid, QImage::Format_Indexed8,
                                                   QImage::Format_Grayscale8, QImage::Format_BGR888,
@@ -200,7 +308,7 @@ PngPicture DecodePng(QByteArrayView data) {
     if (size_t(out.image.bytesPerLine()) < d.rowBytes) libraryFailed("row size");
     std::vector<png_bytep> rows(static_cast<size_t>(h));
     for (int y = 0; y < int(h); ++y) rows[size_t(y)] = out.image.scanLine(y);
-    if (!readRows(s, rows.data())) fail(failed());
+    if (!readRows(s, rows.data())) fail(failureOf(r));
     out.consumed = qsizetype(r.pos);
     if (d.kind == 1) {
         QList<QRgb> table;

@@ -4,6 +4,7 @@
 #include "imaging/picture/Graphic.h"
 #include "imaging/picture/JpegImage.h"
 #include "imaging/picture/PictureEx.h"
+#include "imaging/picture/PngImage.h"
 #include "platform/IntMath.h"
 #include "platform/canvas/Canvas.h"
 
@@ -79,6 +80,8 @@ QImage sourcePixels(const TPictureEx& source, QSize target) {
         const int scale = codecs::JpegScaleFor(side, std::max(target.width(), target.height()));
         return codecs::DecodeJpeg(jpeg.Bytes(), scale, true);
     }
+    if (const auto* png = dynamic_cast<const TPNGImage*>(source.Graphic()))
+        return png->Reduced(std::max(target.width(), target.height()));
     return source.Graphic()->ToImage();
 }
 

@@ -5,6 +5,7 @@
 #include "imaging/codecs/Jpeg.h"
 #include "imaging/picture/JpegImage.h"
 #include "imaging/picture/PictureEx.h"
+#include "imaging/picture/PngImage.h"
 #include "imaging/picture/SafetyBitmap.h"
 #include "platform/Exception.h"
 
@@ -53,6 +54,8 @@ void Downscale(TPictureEx& picture, int limit) {
         const int t = std::max(target.width(), target.height());
         const int s = std::max(jpeg.FullWidth(), jpeg.FullHeight());
         source = codecs::DecodeJpeg(jpeg.Bytes(), codecs::JpegScaleFor(s, t));
+    } else if (const auto* png = dynamic_cast<const TPNGImage*>(picture.Graphic())) {
+        source = png->Reduced(std::max(target.width(), target.height()));
     } else {
         source = picture.Graphic()->ToImage();
     }

@@ -36,19 +36,36 @@ QByteArray ReadPngStreamBytes(TStream& stream) {
 std::unique_ptr<TGraphic> TPNGImage::Clone() const {
     auto copy = std::make_unique<TPNGImage>();
     copy->bytes_ = bytes_;
+    copy->width_ = width_, copy->height_ = height_, copy->hasAlpha_ = hasAlpha_;
     copy->image_ = image_;
     copy->transparentColor_ = transparentColor_;
     return copy;
 }
 
 void TPNGImage::SetBytes(QByteArray bytes) {
-    codecs::PngPicture decoded;
-    if (!bytes.isEmpty()) decoded = codecs::DecodePng(bytes);
+    codecs::PngInfo info;
+    QImage decoded;
+    if (!bytes.isEmpty()) {
+        info = codecs::ReadPngInfo(bytes);
+        if (std::int64_t(info.width) * info.height <= kEagerPixels)
+            decoded = codecs::DecodePng(bytes).image;
+    }
     bytes_ = std::move(bytes);
-    image_ = decoded.image;
-    transparentColor_ = decoded.transparentColor;
+    width_ = info.width, height_ = info.height, hasAlpha_ = info.hasAlpha;
+    image_ = decoded;
+    transparentColor_ = info.transparentColor;
     mask_ = whitened_ = QImage();
     Changed();
+}
+
+const QImage& TPNGImage::Image() const {
+    if (image_.isNull() && !bytes_.isEmpty()) image_ = codecs::DecodePng(bytes_).image;
+    return image_;
+}
+
+QImage TPNGImage::Reduced(int maxSide) const {
+    if (!image_.isNull() || bytes_.isEmpty()) return image_;
+    return codecs::DecodePng(bytes_, maxSide).image;
 }
 
 void TPNGImage::LoadFromStream(TStream& stream) {
@@ -64,13 +81,14 @@ void TPNGImage::ReadData(TStream& stream) {
 }
 
 void TPNGImage::Draw(platform::Canvas& canvas, const TRect& rect) const {
-    if (image_.isNull()) return;
-    if (!Transparent()) return DrawImage(canvas, rect, image_);
+    if (bytes_.isEmpty()) return;
+    const QImage& image = Image();
+    if (!Transparent()) return DrawImage(canvas, rect, image);
     if (mask_.isNull()) {
         if (transparentColor_) {
-            mask_ = BuildTransparencyMask(image_, platform::rgbToColor(*transparentColor_));
+            mask_ = BuildTransparencyMask(image, platform::rgbToColor(*transparentColor_));
         } else {
-            const QImage argb = image_.convertToFormat(QImage::Format_ARGB32);
+            const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
             mask_ = QImage(argb.size(), QImage::Format_Mono);
             mask_.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
             mask_.fill(0);
@@ -81,7 +99,7 @@ void TPNGImage::Draw(platform::Canvas& canvas, const TRect& rect) const {
                     if (qAlpha(s[x]) < 128) d[x >> 3] |= uchar(0x80 >> (x & 7));
             }
         }
-        whitened_ = WhitenedCopy(image_, mask_);
+        whitened_ = WhitenedCopy(image, mask_);
     }
     DrawImage(canvas, rect, whitened_, &mask_);
 }
@@ -90,6 +108,7 @@ bool TPNGImage::AssignFrom(const TGraphic& source) {
     if (const auto* other = dynamic_cast<const TPNGImage*>(&source)) {
         if (other == this) return true;
         bytes_ = other->bytes_;
+        width_ = other->width_, height_ = other->height_, hasAlpha_ = other->hasAlpha_;
         image_ = other->image_;
         transparentColor_ = other->transparentColor_;
         mask_ = other->mask_, whitened_ = other->whitened_;

@@ -95,18 +95,25 @@ TEST(DrawObject, LogicalRectangleIsNormalisedAndReportsRealChangesOnly) {
     EXPECT_EQ(QueryFacet<IDOBlend>(static_cast<TDrawObject*>(nullptr)), nullptr);
 }
 
-TEST(DrawObject, ExtremeStoredEdgesWrapInsteadOfOverflowing) {
-    // What a damaged document may hold: sums wrap to 32 bits as the stored integers do.
+TEST(DrawObject, ExtremeStoredEdgesClampToTheFarCoordinate) {
+    // What a damaged document may hold: sums wrap to 32 bits as the stored integers do,
+    // then every edge is clamped, so that sizes and centres fit 32 bits.
+    constexpr int far = TLORectBase::kFarCoordinate;
     TTestRect o(QStringLiteral("A"), {0, 0, 10, 10});
     o.SetLeft(INT32_MAX - 5);
-    EXPECT_EQ(o.LogBounds().Left, INT32_MIN + 4);  // the right edge wrapped below the left
+    EXPECT_EQ(o.LogBounds(), (TRect{-far, 0, far, 10}));  // the right edge wrapped below
     o.SetLogBounds({INT32_MIN, 0, INT32_MAX, 10});
-    EXPECT_EQ(o.Width(), -1);
+    EXPECT_EQ(o.Width(), 2 * far);
     o.SetWidth(INT32_MAX);
     o.SetTop(INT32_MIN);
     o.SetHeight(-20);
     o.OffsetBy(INT32_MAX, INT32_MAX);
-    EXPECT_FALSE(o.LogBounds().Left > o.LogBounds().Right);
+    const TRect r = o.LogBounds();
+    EXPECT_FALSE(r.Left > r.Right);
+    for (const int edge : {r.Left, r.Top, r.Right, r.Bottom}) {
+        EXPECT_GE(edge, -far);
+        EXPECT_LE(edge, far);
+    }
 }
 
 TEST(DrawObject, AssignmentReportsOneChangeAndCopiesTheLists) {

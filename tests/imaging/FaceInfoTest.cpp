@@ -1,7 +1,10 @@
 #include "imaging/FaceInfo.h"
 #include "tests/support/QtPrinters.h"
 
+#include "platform/canvas/Canvas.h"
+
 #include <gtest/gtest.h>
+#include <climits>
 
 namespace {
 
@@ -26,6 +29,31 @@ TEST(FaceInfo, DerivedRectangles) {
     EXPECT_EQ(f.CutCenterWidth, 220);
     EXPECT_EQ(f.CutCenterHeight, 220);
     EXPECT_EQ(FaceShapeNames().at(fsBarrelCD), "樽CDラベル");
+}
+
+TEST(FaceInfo, ExtremeMarginsSaturateInsteadOfOverflowing) {
+    // A damaged catalogue's bleed: the outlines stay at the far ends of the 32-bit range.
+    for (const int margin : {INT_MIN, INT_MAX}) {
+        for (const TFaceShape shape : {fsDoughnut, fsRect}) {
+            TFaceInfo f = cd();
+            f.FaceShape = shape;
+            f.FaceMargin = margin;
+            EXPECT_EQ(f.OuterRect().Left, margin == INT_MIN ? INT_MAX : INT_MIN);
+            if (margin == INT_MIN)
+                EXPECT_LT(f.HoleOutlineRect().Left, f.FaceRect.Left);  // far left, not wrapped
+            else
+                EXPECT_EQ(f.HoleOutlineRect().Left, INT_MAX);
+            QImage img(64, 64, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            platform::Canvas canvas(img);
+            f.DrawOutline(canvas, false, true);
+            f.DrawTrimLine(canvas, true);
+            f.DrawHole(canvas, true);
+            TFaceInfo back = f;
+            back.SetFromOuterRect({0, 0, 100, 100});
+            EXPECT_LE(back.FaceRect.Left, back.FaceRect.Right);
+        }
+    }
 }
 
 TEST(FaceInfo, OlderFaceTypes) {

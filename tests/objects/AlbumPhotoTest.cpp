@@ -154,10 +154,15 @@ TEST(AlbumPhoto, ShadowOffsetsArePercentOfTheLargerSide) {
     // A shadow thrown up and left is inside the bounds too.
     photo.SetShadowX(-3);
     EXPECT_EQ(photo.GetBounds(), (TRect{70, 100, 1100, 730}));
-    // Offsets far beyond the slot neither overflow nor wrap.
+    // Offsets far beyond the slot are cut to the whole larger side.
     photo.SetShadowX(INT_MAX);
-    EXPECT_EQ(photo.ShadowOffset().x(), INT_MAX);
-    EXPECT_EQ(photo.GetBounds().Right, INT_MAX);
+    EXPECT_EQ(photo.ShadowX(), TLOAlbumPhoto::kMaxShadowPercent);
+    EXPECT_EQ(photo.ShadowOffset().x(), 1000);
+    EXPECT_EQ(photo.GetBounds().Right, 2100);
+    photo.SetShadowY(INT_MIN);
+    EXPECT_EQ(photo.ShadowOffset().y(), -1000);
+    EXPECT_EQ(photo.GetBounds().Top, -900);
+    photo.SetShadowY(3);
 
     // Painted through the blend path, the shadow shows beside the photo.
     photo.SetShadowX(3);

@@ -10,6 +10,7 @@
 #include "paper/MatrixPaperInfo.h"
 #include "paper/PaperErrors.h"
 #include "paper/PapersV2.h"
+#include "tests/paper/PaperTestUtil.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,8 @@ TEST(PaperExtras, DuplicateAndOverflowingStoresAreRefused) {
     }
     EXPECT_TRUE(streams(node).isEmpty());
 
-    // Two streams of one paper: the second is refused when a search reaches it.
+    // Two streams of one paper: the second is passed over and reported when a search
+    // reaches it; the first still serves.
     {
         TExInfoBase store(QStringLiteral("S"));
         store.AttachStorage(std::make_unique<TDocStorage>(root, false, "S"));
@@ -129,8 +131,13 @@ TEST(PaperExtras, DuplicateAndOverflowingStoresAreRefused) {
     TDocStream(node, storagemode::Create, "$00000002").WriteBytes(bytes);
     TExInfoBase store(QStringLiteral("S"));
     store.AttachStorage(std::make_unique<TDocStorage>(root, false, "S"));
+    QStringList damaged;
+    store.OnDamaged = [&damaged](const QString& element, const QString&) { damaged << element; };
     EXPECT_TRUE(store.LoadExtra("A"));
-    EXPECT_THROW(store.LoadExtra("Z"), EPaperError);
+    EXPECT_FALSE(store.LoadExtra("Z"));
+    EXPECT_EQ(damaged, QStringList{"$00000002"});
+    EXPECT_EQ(store.ScannedCount(), 2);
+    EXPECT_EQ(store.CachedCount(), 1);
 }
 
 TEST(PaperExtras, ImageExtraFaceListsKeepTheirNumbers) {
@@ -220,4 +227,66 @@ TEST_F(PapersV2Extras, ExtrasLiveAndDieWithTheirPapers) {
     EXPECT_FALSE(p.LoadPaperExtra(TPapersV2::ExtraAlbumInfo, "B"));
     EXPECT_EQ(p.ExtrasByName(TPapersV2::PaperImages)->ExtraCount(), 1);
     EXPECT_EQ(p.UpdateRecord().PPRNo, 0);
+}
+
+TEST_F(PapersV2Extras, DamagedRecordsListsAndExtrasCostOnlyThemselves) {
+    {
+        TPapersV2 p;
+        p.Open(file(), false);
+        for (const char* name : {"A", "B", "C"}) {
+            p.StorePaper(*paper(name));
+            TExPaperInfo ex;
+            ex.SetPaperName(name);
+            ex.Company = QString::fromLatin1(name) + QStringLiteral("社");
+            p.StorePaperExtra(TPapersV2::ExtraInfos, ex);
+            TImagePaperInfo img;
+            img.SetPaperName(name);
+            img.SetFaceObjects(0, objects({int(name[0])}));
+            p.StorePaperExtra(TPapersV2::PaperImages, img);
+        }
+        p.Close();
+    }
+    const QByteArray junk("TPF0\x10TPaperUpd", 15);
+    {
+        TFileStorage f(file(), storagemode::ReadWrite);
+        auto put = [&f](const QString& path, const QByteArray& bytes) {
+            TDocStream(f, storagemode::Create, path).WriteBytes(bytes);
+        };
+        put(QStringLiteral("UpdateInfo\\UpdateInfo"), junk);
+        put(QStringLiteral("PurposeList\\PurposeList"), junk);
+        // A's extra is damaged, C's is stored a second time after it.
+        put(QStringLiteral("ExtraInfos\\$00000001"), junk);
+        const QByteArray c =
+            TDocStream(f, storagemode::Read, QStringLiteral("ExtraInfos\\$00000003")).ReadToEnd();
+        put(QStringLiteral("ExtraInfos\\$00000004"), c);
+        put(QStringLiteral("PaperImages\\$00000002\\ImageInfo"), junk);
+    }
+    TPapersV2 p;
+    p.Open(file(), false);
+    EXPECT_EQ(p.Count(), 3);
+    EXPECT_EQ(p.UpdateRecord().PPRNo, 0);
+    EXPECT_FALSE(p.LoadPaperExtra(TPapersV2::ExtraInfos, "A"));
+    auto c = p.LoadPaperExtra(TPapersV2::ExtraInfos, "C");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(static_cast<TExPaperInfo&>(*c).Company, QStringLiteral("C社"));
+    EXPECT_FALSE(p.LoadPaperExtra(TPapersV2::ExtraInfos, "D"));  // reaches the second C
+    EXPECT_FALSE(p.LoadPaperExtra(TPapersV2::PaperImages, "B"));
+    auto img = p.LoadPaperExtra(TPapersV2::PaperImages, "C");
+    ASSERT_TRUE(img);
+    EXPECT_EQ(leftOf(*static_cast<TImagePaperInfo&>(*img).FaceObjects(0)[0]), int('C'));
+
+    QStringList damaged;
+    for (const auto& d : p.DamagedPapers()) damaged << d.streamName;
+    EXPECT_EQ(damaged, (QStringList{"PurposeList\\PurposeList", "UpdateInfo\\UpdateInfo",
+                                    "ExtraInfos\\$00000001", "ExtraInfos\\$00000004",
+                                    "PaperImages\\$00000002"}));
+    const QStringList report = p.DamageReport().split(u'\n');
+    ASSERT_EQ(report.size(), 6);
+    EXPECT_TRUE(report[2].startsWith(
+        QStringLiteral("用紙ストリーム UpdateInfo\\UpdateInfo を読み込めません: ")));
+    EXPECT_TRUE(report[4].endsWith(QStringLiteral("用紙情報更新エラー(C)")));
+    p.Close();
+    // Nothing damaged was overwritten.
+    EXPECT_EQ(StoredStream(file(), QStringLiteral("UpdateInfo\\UpdateInfo")), junk);
+    EXPECT_EQ(StoredStream(file(), QStringLiteral("ExtraInfos\\$00000001")), junk);
 }

@@ -65,7 +65,7 @@ QString transparency(const TGraphic& g) {
     if (const auto* png = dynamic_cast<const TPNGImage*>(&g)) {
         if (png->TransparentRgb())
             return QStringLiteral("#%1").arg(*png->TransparentRgb() & 0xFFFFFF, 6, 16, QChar(u'0'));
-        if (png->Image().hasAlphaChannel()) return QStringLiteral("alpha");
+        if (png->Transparent()) return QStringLiteral("alpha");  // from the header, undecoded
         return QStringLiteral("none");
     }
     if (const auto* bmp = dynamic_cast<const TSafetyBitmap*>(&g);
@@ -195,12 +195,16 @@ int convert(const ToolCommand& command, const QStringList& args) {
         const int s = std::max(jpeg->FullWidth(), jpeg->FullHeight());
         img = codecs::DecodeJpeg(jpeg->Bytes(),
                                  codecs::JpegScaleFor(s, std::max(size->width(), size->height())));
+    } else if (const auto* png = dynamic_cast<const TPNGImage*>(picture.Graphic()); png && size) {
+        // Rows are reduced as they are decoded: the full pixels are never held.
+        img = png->Reduced(std::max(size->width(), size->height()));
     } else {
         img = picture.Graphic()->ToImage();
     }
     std::optional<QRgb> keyColour;
     if (const auto* png = dynamic_cast<const TPNGImage*>(picture.Graphic()))
         keyColour = png->TransparentRgb();
+    picture.Clear();                                          // the pixels live on in `img` only
     if (size || degrees != 0 || blur > 0) keyColour.reset();  // new pixels: no key colour
     img = workImage(img);
     if (size && *size != img.size()) {
