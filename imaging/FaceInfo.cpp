@@ -3,6 +3,7 @@
 #include "platform/IntMath.h"
 #include "platform/canvas/Shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 QStringList FaceShapeNames() {
@@ -21,11 +22,17 @@ TRect moved(const TRect& r, QPoint by) {
     return {clamp32(Wide(r.Left) - by.x()), clamp32(Wide(r.Top) - by.y()),
             clamp32(Wide(r.Right) - by.x()), clamp32(Wide(r.Bottom) - by.y())};
 }
+// The geometry takes the margin at most this far either way (about 1.7 km in 0.1 mm
+// units): what a damaged catalogue stores beyond it draws nothing sensible.
+constexpr Wide kMaxMargin = 1 << 24;
+Wide marginOf(const TFaceInfo& f) {
+    return std::clamp<Wide>(f.FaceMargin, -kMaxMargin, kMaxMargin);
+}
 
 }  // namespace
 
 TRect TFaceInfo::OuterRect() const {
-    return inflated(FaceRect, FaceMargin);
+    return inflated(FaceRect, marginOf(*this));
 }
 
 TRect TFaceInfo::HoleRect() const {
@@ -35,11 +42,11 @@ TRect TFaceInfo::HoleRect() const {
 }
 
 TRect TFaceInfo::HoleOutlineRect() const {
-    return inflated(HoleRect(), -Wide(FaceMargin));
+    return inflated(HoleRect(), -marginOf(*this));
 }
 
 void TFaceInfo::SetFromOuterRect(const TRect& outer) {
-    FaceRect = inflated(outer, -Wide(FaceMargin));
+    FaceRect = inflated(outer, -marginOf(*this));
 }
 
 void TFaceInfo::SetFromOldFaceType(int type) {

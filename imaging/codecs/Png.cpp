@@ -175,10 +175,14 @@ bool readReduced(Session& s, const Reduction& r) {
     int rows = 0;
     for (int y = 0; y < r.height; ++y) {
         png_read_row(s.png, r.row, nullptr);
-        for (int x = 0; x < r.width; ++x) {
-            std::uint64_t* sum = r.sums + 4 * size_t(x / r.factor);
-            const png_bytep p = r.row + 4 * size_t(x);
-            sum[0] += p[0], sum[1] += p[1], sum[2] += p[2], sum[3] += p[3];
+        // A row of one box fits 32 bits (255 x 16384); the boxes' sums take 64.
+        for (int ox = 0, x = 0; ox < r.outWidth; ++ox) {
+            const int end = std::min(x + r.factor, r.width);
+            std::uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+            for (const unsigned char* p = r.row + 4 * size_t(x); x < end; ++x, p += 4)
+                c0 += p[0], c1 += p[1], c2 += p[2], c3 += p[3];
+            std::uint64_t* sum = r.sums + 4 * size_t(ox);
+            sum[0] += c0, sum[1] += c1, sum[2] += c2, sum[3] += c3;
         }
         if (++rows == r.factor || y + 1 == r.height) {
             flushSums(r, y / r.factor, rows);

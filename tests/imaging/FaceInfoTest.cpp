@@ -31,18 +31,17 @@ TEST(FaceInfo, DerivedRectangles) {
     EXPECT_EQ(FaceShapeNames().at(fsBarrelCD), "樽CDラベル");
 }
 
-TEST(FaceInfo, ExtremeMarginsSaturateInsteadOfOverflowing) {
-    // A damaged catalogue's bleed: the outlines stay at the far ends of the 32-bit range.
+TEST(FaceInfo, ExtremeMarginsAreClampedAndDrawSafely) {
+    // A damaged catalogue's bleed: the geometry takes it at most 2^24 units either way.
+    constexpr int far = 1 << 24;
     for (const int margin : {INT_MIN, INT_MAX}) {
-        for (const TFaceShape shape : {fsDoughnut, fsRect}) {
+        for (const TFaceShape shape : {fsDoughnut, fsRect, fsBarrelCD}) {
             TFaceInfo f = cd();
             f.FaceShape = shape;
             f.FaceMargin = margin;
-            EXPECT_EQ(f.OuterRect().Left, margin == INT_MIN ? INT_MAX : INT_MIN);
-            if (margin == INT_MIN)
-                EXPECT_LT(f.HoleOutlineRect().Left, f.FaceRect.Left);  // far left, not wrapped
-            else
-                EXPECT_EQ(f.HoleOutlineRect().Left, INT_MAX);
+            const int m = margin < 0 ? -far : far;
+            EXPECT_EQ(f.OuterRect(), (TRect{100 - m, 200 - m, 1300 + m, 1400 + m}));
+            EXPECT_EQ(f.HoleOutlineRect().Left, f.HoleRect().Left + m);
             QImage img(64, 64, QImage::Format_RGB32);
             img.fill(Qt::white);
             platform::Canvas canvas(img);
@@ -51,7 +50,7 @@ TEST(FaceInfo, ExtremeMarginsSaturateInsteadOfOverflowing) {
             f.DrawHole(canvas, true);
             TFaceInfo back = f;
             back.SetFromOuterRect({0, 0, 100, 100});
-            EXPECT_LE(back.FaceRect.Left, back.FaceRect.Right);
+            EXPECT_EQ(back.FaceRect.Left, m);
         }
     }
 }

@@ -204,11 +204,12 @@ TEST(HostileLimits, TheSideLimitRefusesFromHeadersAndEndsWithItsScope) {
         EXPECT_THROW(ReadBmp(bmp), Exception);
         // A container may not declare more than such a picture's bytes.
         EXPECT_EQ(MaxPictureBytes(), 4 * 360 * 360 + 64 * 1024);
-        const QByteArray packed = Compress(QByteArray(MaxPictureBytes() + 1, '\0'));
+        const qsizetype beyond = MaxPictureBytes() + 1;
+        const QByteArray packed = Compress(QByteArray(beyond, '\0'));
         EXPECT_THROW(Decompress(packed), Exception);
         {
             const ScopedSideLimit none(0);
-            EXPECT_EQ(Decompress(packed).size(), MaxPictureBytes() + 1);
+            EXPECT_EQ(Decompress(packed).size(), beyond);
         }
     }
     EXPECT_EQ(SideLimit(), 0);
