@@ -6,6 +6,7 @@
 #include "document/storage/StorageMode.h"
 #include "document/storage/TemporaryStorage.h"
 #include "document/stream/ComponentStream.h"
+#include "document/stream/StreamErrors.h"
 #include "paper/Messages.h"
 #include "paper/PaperClasses.h"
 #include "paper/PaperErrors.h"
@@ -67,7 +68,8 @@ void TPapers::Open(const QString& fileName, bool readOnly) {
         try {
             entries.push_back({name, ReadPaper(*node, name, *purposes)});
         } catch (const Exception& e) {
-            damaged.push_back({name, msg::damagedPaperStream(name, e.message())});
+            damaged.push_back(
+                {name, msg::damagedPaperStream(name, e.message()), StreamErrorOffset(e)});
         }
     }
     std::stable_sort(damaged.begin(), damaged.end(),
@@ -101,7 +103,10 @@ std::unique_ptr<TPaperInfo> TPapers::ReadPaper(TDocStorage& node, const QString&
 QString TPapers::DamageReport() const {
     if (damaged_.empty()) return {};
     QStringList lines{msg::damagedPapersIn(fileName_)};
-    for (const DamagedPaper& d : damaged_) lines << d.message;
+    for (const DamagedPaper& d : damaged_) {
+        lines << d.message;
+        if (d.offset) lines << msg::streamOffsetLine(*d.offset);
+    }
     return lines.join(u'\n');
 }
 

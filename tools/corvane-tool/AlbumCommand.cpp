@@ -11,17 +11,17 @@
 #include "album/PageLimits.h"
 #include "album/PreviewReader.h"
 #include "app/DataMain.h"
-#include "document/ProductDB.h"
 #include "document/Messages.h"
+#include "document/ProductDB.h"
 #include "document/stream/Stream.h"
 #include "drawing/DOList.h"
 #include "drawing/DrawObject.h"
 #include "drawing/FaceObjects.h"
 #include "imaging/Messages.h"
 #include "imaging/picture/Graphic.h"
+#include "objects/AlbumPhoto.h"
 #include "paper/ExtraPaperInfo.h"
 #include "paper/ImagePaperInfo.h"
-#include "objects/AlbumPhoto.h"
 #include "paper/MatrixPaperInfo.h"
 #include "paper/PapersV2.h"
 #include "platform/DateTime.h"
@@ -42,9 +42,19 @@ std::unique_ptr<TPaperInfo> cataloguePaper(const TPapers& papers, const QString&
     return papers.Papers(index)->Clone();
 }
 
+// The product database's records, as a new document of the program gets them.
+void fillFromProductDB(TLabelData& data) {
+    TProductDB products;
+    products.OpenProductDB(toolDataModule().Frame().ExpandOrKeep(QStringLiteral("$(ProductDB)")));
+    data.FillProductRecords(products);
+}
+
+// Opened as the program opens a file: into a new document, which keeps the product
+// database's creator records and takes the file's product record.
 std::unique_ptr<TLabelData> openAlbum(const QString& fileName) {
     if (!QFileInfo(fileName).isFile()) throw Exception(msg::cannotOpenFile(fileName));
     auto data = std::make_unique<TLabelData>();
+    fillFromProductDB(*data);
     data->LoadFromFile(fileName);
     return data;
 }
@@ -137,9 +147,7 @@ int albumNew(const ToolCommand& command, const QStringList& args) {
     const auto coverPaper =
         parser.isSet(cover) ? cataloguePaper(papers, parser.value(cover)) : nullptr;
     TLabelData data;
-    TProductDB products;
-    products.OpenProductDB(toolDataModule().Frame().ExpandOrKeep(QStringLiteral("$(ProductDB)")));
-    data.FillProductRecords(products);
+    fillFromProductDB(data);
     for (int sheet = 0; sheet < 2; ++sheet) {
         data.SelectSheet(sheet);
         if (coverPaper) setPaperWithExtras(data, papers, *coverPaper);
