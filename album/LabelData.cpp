@@ -729,11 +729,13 @@ void TLabelData::LoadFromFile(const QString& fileName) {
     FrontCover = info.FrontCover;
     BackCover = info.BackCover;
     commonGrid_->Assign(*info.CommonGrid());
-    // All three records come back, so a save keeps the creator records too.
-    const TComponent* stored[3] = {info.ProductInfo, info.CreatorInfoE, info.CreatorInfoJ};
-    for (size_t i = 0; i < 3; ++i)
-        if (const auto* record = dynamic_cast<const TProductInfo*>(stored[i]))
-            products_[i]->Assign(*record);
+    // The product record is taken over and completed; the stored creator records are read
+    // but the document keeps its own (those of the product database).
+    if (const auto* record = dynamic_cast<const TProductInfo*>(info.ProductInfo)) {
+        auto& product = static_cast<TProductInfo&>(*products_[0]);
+        product.Assign(*record);
+        product.CompleteAsProduct();
+    }
     opened_ = platform::dateTimeNow();
     // A current sheet beyond the sheets that exist falls back to the first.
     const int sheet =

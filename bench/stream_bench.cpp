@@ -1,5 +1,7 @@
 // Component stream throughput: one root holding 10,000 small components, written
-// and read back through memory streams.
+// and read back through memory streams; and a product record of 200,000 items read,
+// copied and completed as the album and the product database do with one.
+#include "document/ProductInfo.h"
 #include "document/stream/ClassRegistry.h"
 #include "document/stream/Component.h"
 #include "document/stream/ComponentStream.h"
@@ -89,4 +91,28 @@ void BM_ReadStream(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ReadStream)->Unit(benchmark::kMillisecond);
+
+// Before collections freed their items in one pass this took minutes: every freed item
+// searched the whole list.
+void BM_ReadHugeProductRecord(benchmark::State& state) {
+    const int items = int(state.range(0));
+    RegisterProductClasses();
+    TProductInfo record;
+    while (record.Items().Count() < items)
+        record.Items().Add()->Info().Add(QString::number(record.Items().Count()));
+    TMemoryStream out;
+    WriteComponentStream(out, record);
+    const QByteArray bytes = out.Data();
+    for (auto _ : state) {
+        TMemoryStream s(bytes);
+        TProductInfo read;
+        ReadComponentStream(s, &read);
+        TProductInfo copy;
+        copy.Assign(read);
+        copy.CompleteAsProduct();
+        benchmark::DoNotOptimize(copy.Items().Count());
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+BENCHMARK(BM_ReadHugeProductRecord)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -6,6 +6,7 @@
 #include "document/storage/StorageMode.h"
 #include "document/storage/TemporaryStorage.h"
 #include "document/stream/ComponentStream.h"
+#include "document/stream/StreamErrors.h"
 #include "paper/Messages.h"
 #include "paper/PaperClasses.h"
 #include "paper/PaperErrors.h"
@@ -74,7 +75,8 @@ void TPapers::Open(const QString& fileName, bool readOnly) {
         try {
             entries.push_back({name, ReadPaper(*node, name, *purposes)});
         } catch (const Exception& e) {
-            damaged.push_back({name, msg::damagedPaperStream(name, e.message())});
+            damaged.push_back(
+                {name, msg::damagedPaperStream(name, e.message()), StreamErrorOffset(e)});
         }
     }
     std::stable_sort(damaged.begin(), damaged.end(),
@@ -114,7 +116,10 @@ void TPapers::ReportDamaged(const QString& streamName, const QString& reason) {
 QString TPapers::DamageReport() const {
     if (damaged_.empty()) return {};
     QStringList lines{msg::damagedPapersIn(fileName_)};
-    for (const DamagedPaper& d : damaged_) lines << d.message;
+    for (const DamagedPaper& d : damaged_) {
+        lines << d.message;
+        if (d.offset) lines << msg::streamOffsetLine(*d.offset);
+    }
     return lines.join(u'\n');
 }
 

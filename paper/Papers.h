@@ -19,7 +19,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDocStorage;
@@ -56,14 +58,17 @@ public:
     QByteArray PaperStream(int i) const;
 
     // The paper streams the last Open could not read, in stream order. `message` names the
-    // stream and why it could not be read.
+    // stream and why it could not be read; `offset` is where in the stream reading stopped,
+    // when the error tells.
     struct DamagedPaper {
         QString streamName;
         QString message;
+        std::optional<int64_t> offset;
     };
     const std::vector<DamagedPaper>& DamagedPapers() const { return damaged_; }
     // The text that tells the user about the damaged papers, one line each below a line
-    // naming the file; empty when every paper was read.
+    // naming the file, each followed by a line with the offset where reading stopped when
+    // that is known; empty when every paper was read.
     QString DamageReport() const;
 
     // Adds a copy of `paper`, or replaces the paper of the same name keeping its stream

@@ -67,4 +67,9 @@ inline QString noStoredPreview(int sheet, int face) {
                             face);
 }
 
+// The context of the error of product database entry `index` that could not be read.
+inline QString unreadableProductEntry(int index) {
+    return platform::format(QStringLiteral("製品情報 %d を読み込めません"), index);
+}
+
 }  // namespace msg

@@ -2,9 +2,11 @@
 
 #include "document/storage/StorageMode.h"
 #include "document/storage/StoragePath.h"
+#include "document/stream/StreamErrors.h"
 #include "platform/ShiftJis.h"
 
 #include <QtEndian>
+#include <cstdint>
 
 namespace {
 
@@ -47,6 +49,11 @@ void TDocNameList::Load() {
         const int n = QStringView(entry).mid(prefix_.size()).toInt(&ok);
         if (ok && n >= next_ && n < INT32_MAX) next_ = n + 1;
     }
+    // A next number at the top of the range cannot be counted on from (and is never
+    // stored by AddElement): such a list is refused where its number is.
+    if (next_ == INT32_MAX) throwInvalidFormat(0);
+    // Numbers are never negative; a negative stored one counts from 0.
+    if (next_ < 0) next_ = 0;
 }
 
 void TDocNameList::Rewrite() {
@@ -60,6 +67,8 @@ void TDocNameList::Rewrite() {
 }
 
 int TDocNameList::AddElement() {
+    // The number after this one must still be storable and readable.
+    if (next_ >= INT32_MAX - 1) throwWriteError();
     const QString entry = prefix_ + QString::number(next_);
     ++next_;
     return Add(entry);

@@ -50,7 +50,13 @@ void TCollection::Clear() {
 }
 
 void TCollection::detach(TCollectionItem* item) {
-    items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
+    // Clearing deletes from the back, so that case must not scan the whole list.
+    if (!items_.empty() && items_.back() == item) {
+        items_.pop_back();
+    } else {
+        const auto it = std::find(items_.begin(), items_.end(), item);
+        if (it != items_.end()) items_.erase(it);
+    }
     item->collection_ = nullptr;
     Changed();
 }

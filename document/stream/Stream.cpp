@@ -8,13 +8,17 @@
 #include <limits>
 
 void throwReadError(int64_t offset) {
-    throw EReadError(msg::atStreamOffset(msg::streamReadError(), offset));
+    throw EReadError(msg::streamReadError(), offset);
 }
 void throwWriteError() {
     throw EWriteError(msg::streamWriteError());
 }
 void throwInvalidFormat(int64_t offset) {
-    throw EReadError(msg::atStreamOffset(msg::invalidStreamFormat(), offset));
+    throw EReadError(msg::invalidStreamFormat(), offset);
+}
+std::optional<int64_t> StreamErrorOffset(const std::exception& e) {
+    const auto* stream = dynamic_cast<const EStreamError*>(&e);
+    return stream ? stream->Offset() : std::nullopt;
 }
 
 int64_t TStream::Size() {

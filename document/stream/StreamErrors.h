@@ -4,8 +4,23 @@
 #include "platform/Exception.h"
 
 #include <cstdint>
+#include <optional>
 
-VELLUMO_DECLARE_EXCEPTION(EStreamError, Exception);
+// A stream error. Read errors also carry the offset where reading stopped: the first byte
+// that could not be read or does not fit the format. The offset is not part of the
+// message; it stays with the error when the message is wrapped (a property read error).
+class EStreamError : public Exception {
+public:
+    using Exception::Exception;
+    EStreamError(QString message, int64_t offset)
+        : Exception(std::move(message)), offset_(offset) {}
+    const char* className() const noexcept override { return "EStreamError"; }
+
+    std::optional<int64_t> Offset() const { return offset_; }
+
+private:
+    std::optional<int64_t> offset_;
+};
 VELLUMO_DECLARE_EXCEPTION(EFilerError, EStreamError);
 VELLUMO_DECLARE_EXCEPTION(EReadError, EFilerError);
 VELLUMO_DECLARE_EXCEPTION(EWriteError, EFilerError);
@@ -18,8 +33,11 @@ VELLUMO_DECLARE_EXCEPTION(EListError, Exception);
 // A stored object of another class than the one expected ("無効なクラス型キャスト").
 VELLUMO_DECLARE_EXCEPTION(EInvalidCast, Exception);
 
-// Raise the stream errors with their fixed messages; read errors name the offset where
-// reading stopped (see msg::atStreamOffset).
+// Where reading stopped when `e` is a stream error that knows it.
+std::optional<int64_t> StreamErrorOffset(const std::exception& e);
+
+// Raise the stream errors with their fixed messages; read errors carry the offset where
+// reading stopped.
 [[noreturn]] void throwReadError(int64_t offset);
 [[noreturn]] void throwWriteError();
 [[noreturn]] void throwInvalidFormat(int64_t offset);

@@ -23,7 +23,7 @@ platform::ByteCursor cursorOver(const QByteArray& bytes) {
 }
 
 [[noreturn]] void invalidValueAt(qsizetype offset) {
-    throw EReadError(msg::atStreamOffset(msg::invalidPropertyValue(), offset));
+    throw EReadError(msg::invalidPropertyValue(), offset);
 }
 
 struct Parser {

@@ -1,10 +1,12 @@
 // The album document on real working storages and files: sheets, faces, previews, saving
 // and opening, and the damaged records a file may bring.
+#include "album/DataInfo.h"
 #include "album/ImportFromAlbum.h"
 #include "album/KeptData.h"
 #include "album/LabelData.h"
 #include "album/PageLimits.h"
 #include "album/PreviewReader.h"
+#include "document/ProductDB.h"
 #include "document/ProductInfo.h"
 #include "document/storage/DocStream.h"
 #include "document/storage/StorageMode.h"
@@ -370,9 +372,13 @@ TEST(AlbumDocument, SaveAndOpen) {
     TLabelData d;
     d.LoadFromFile(file);
     EXPECT_EQ(d.DataName, QStringLiteral("旅行"));
-    // The creator records come back with the product record.
-    EXPECT_EQ(dynamic_cast<TProductInfo&>(d.CreatorInfoJ()).Items().Items(0)->Info().ToStringList(),
-              QStringList{QStringLiteral("山田")});
+    // The stored creator records are not taken over: the document keeps its own.
+    EXPECT_TRUE(dynamic_cast<TProductInfo&>(d.CreatorInfoJ())
+                    .Items()
+                    .Items(0)
+                    ->Info()
+                    .ToStringList()
+                    .isEmpty());
     EXPECT_EQ(d.FaceSides, fsBoth);
     EXPECT_EQ(d.CurrentSheet(), 2);
     EXPECT_TRUE(d.IsBackSide(3));
@@ -387,6 +393,72 @@ TEST(AlbumDocument, SaveAndOpen) {
     first.SaveToStream(out);
     EXPECT_EQ(out.Data(), kept);
     list.FreeAll();
+}
+
+TEST(AlbumDocument, OpeningCompletesTheProductRecordAndKeepsTheDatabaseCreators) {
+    TempDir dir;
+    const QString file = dir.file("album.vld");
+    const auto productOf = [](const TLabelData& d) -> TProductInfo& {
+        return dynamic_cast<TProductInfo&>(d.ProductInfo());
+    };
+    const auto creator = [](TComponent& c) -> TProductInfo& {
+        return dynamic_cast<TProductInfo&>(c);
+    };
+    const QStringList value{QStringLiteral("旅行記"), QStringLiteral("二行目")};
+    QByteArray productGuid;
+    {
+        TLabelData d;
+        TProductInfo& product = productOf(d);
+        product.Items().Items(0)->SetFieldName(QStringLiteral("Title"));
+        product.Items().Items(0)->Info().Assign(value);
+        product.Items().Items(7)->SetFieldName(QStringLiteral("Mine"));
+        product.Items().Delete(9);
+        productGuid = product.GUID();
+        creator(d.CreatorInfoJ()).Items().Items(0)->Info().Assign(QStringList{"山田"});
+        creator(d.CreatorInfoE()).Items().Items(0)->Info().Assign(QStringList{"Yamada"});
+        d.SaveToFile(file);
+    }
+    {
+        // The file holds the record as it was given: its own label, nine items.
+        TTemporaryStorage stored;
+        stored.LoadFrom(file);
+        TDocStream s(stored, storagemode::Read, QStringLiteral("DataInfo"));
+        TDataInfo info;
+        ReadComponentResource(s, &info);
+        const auto* product = dynamic_cast<const TProductInfo*>(info.ProductInfo);
+        ASSERT_TRUE(product);
+        ASSERT_EQ(product->Items().Count(), 9);
+        EXPECT_EQ(product->Items().Items(0)->FieldName(), "Title");
+    }
+
+    // The product database's creator records, with a value of their own.
+    TProductDB db;
+    db.OpenProductDB(dir.file("none.cdb"));
+    TProductInfo japanese;
+    db.ReadCreatorJapanese(japanese);
+    japanese.Items().Items(0)->Info().Assign(QStringList{QStringLiteral("本社")});
+    db.StoreRecord(japanese);
+    TLabelData d;
+    d.FillProductRecords(db);
+    const QByteArray englishGuid = creator(d.CreatorInfoE()).GUID();
+    d.LoadFromFile(file);
+
+    // The product record is the file's, completed: item 0 labelled as the product's title,
+    // values untouched, an own free label kept, the missing item added.
+    const TProductInfo& product = productOf(d);
+    EXPECT_EQ(product.GUID(), productGuid);
+    ASSERT_EQ(product.Items().Count(), 10);
+    EXPECT_EQ(product.FieldNames()[0], QStringLiteral("メインタイトル"));
+    EXPECT_EQ(product.Items().Items(0)->Info().ToStringList(), value);
+    EXPECT_EQ(product.FieldNames()[7], "Mine");
+    EXPECT_EQ(product.FieldNames()[9], TProductInfo::ProductFieldNames()[9]);
+    // The creator records stay those of the database.
+    EXPECT_EQ(creator(d.CreatorInfoJ()).GUID(), japanese.GUID());
+    EXPECT_EQ(creator(d.CreatorInfoJ()).Items().Items(0)->Info().ToStringList(),
+              QStringList{QStringLiteral("本社")});
+    EXPECT_EQ(creator(d.CreatorInfoE()).GUID(), englishGuid);
+    EXPECT_TRUE(creator(d.CreatorInfoE()).Items().Items(0)->Info().ToStringList().isEmpty());
+    EXPECT_FALSE(d.Modified());
 }
 
 TEST(AlbumDocument, DamagedFilesFailAndLeaveNothingBehind) {

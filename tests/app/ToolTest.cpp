@@ -1,4 +1,13 @@
 // corvane-tool run as a separate process, as scripts and users run it.
+#include "album/LabelData.h"
+#include "document/ProductInfo.h"
+#include "document/storage/DocNameList.h"
+#include "document/storage/DocStream.h"
+#include "document/storage/StorageMode.h"
+#include "document/storage/TemporaryStorage.h"
+#include "document/stream/ComponentStream.h"
+#include "document/stream/Stream.h"
+#include "document/stream/StreamErrors.h"
 #include "platform/InstanceLock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRunner.h"
@@ -10,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <array>
 
 namespace {
 
@@ -166,6 +176,89 @@ TEST_F(Tool, OptionsAreParsedAndWordsAfterAVerbKeptAsTheyAre) {
     const ToolRun define = run({"macro", "x", "--define"});
     EXPECT_EQ(define.code, 2);
     EXPECT_EQ(define.err, "--define には NAME=VALUE を指定してください\n");
+}
+
+// A stream error's offset is not part of its message: the tool shows it on a line of its
+// own below, whether the command reports the error itself or the error ends the command.
+TEST_F(Tool, StreamErrorsShowTheOffsetBelowTheMessage) {
+    const QString cut = dir.write("cut.bin", QByteArray("TPF0\x03TX", 7));
+    ToolRun r = run({"stream", "dump", cut});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "ストリームからの読み込みエラー\nオフセット: 5\n");
+
+    // An album whose document record breaks off inside a property.
+    const QString album = dir.file("album.vld");
+    {
+        TLabelData d;
+        d.DataName = QStringLiteral("旅行");
+        d.SaveToFile(album);
+        TTemporaryStorage storage;
+        storage.LoadFrom(album);
+        QByteArray info =
+            TDocStream(storage, storagemode::Read, QStringLiteral("DataInfo")).ReadToEnd();
+        const qsizetype at = info.indexOf("DataName");
+        ASSERT_GT(at, 0);
+        info.truncate(at + 12);
+        TDocStream(storage, storagemode::Create, QStringLiteral("DataInfo")).WriteBytes(info);
+        storage.SaveTo(album);
+    }
+    QString expected;
+    try {
+        TLabelData d;
+        d.LoadFromFile(album);
+        FAIL() << "the damaged album opened";
+    } catch (const EStreamError& e) {
+        ASSERT_TRUE(e.Offset());
+        EXPECT_FALSE(e.message().contains(QString::number(*e.Offset())));
+        expected = e.message() + "\nオフセット: " + QString::number(*e.Offset()) + "\n";
+    }
+    EXPECT_TRUE(expected.startsWith("TDataInfo.DataName の読み込み中のエラー : "))
+        << expected.toStdString();
+    r = run({"album", "info", album});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, expected);
+}
+
+// One product record that does not read is reported; the others are still listed.
+TEST_F(Tool, ProductsListsEveryReadableEntryAndReportsTheOthers) {
+    const QString file = dir.file("products.cdb");
+    std::array<TProductInfo, 8> records;
+    for (int i = 0; i < 2; ++i) records[size_t(i)].MakeCreatorDefaults();
+    records[5].Items().Items(0)->Info().Assign(QStringList{QStringLiteral("一つ目")});
+    records[7].Items().Items(0)->Info().Assign(QStringList{QStringLiteral("三つ目")});
+    qsizetype cutAt = 0;
+    {
+        TTemporaryStorage storage;
+        TDocStreamList list(storage, QStringLiteral("Infos\\NameList"));
+        for (size_t i = 0; i < records.size(); ++i) {
+            TMemoryStream bytes;
+            WriteComponentResource(bytes, QStringLiteral("ProductInfo"), records[i]);
+            QByteArray data = bytes.Data();
+            if (i == 6) data.truncate(cutAt = data.size() / 2);  // product 1 breaks off
+            list.OpenElementStream(list.AddElement(), storagemode::Create)->WriteBytes(data);
+        }
+        storage.SaveTo(file);
+    }
+    const ToolRun r = run({"products", file});
+    EXPECT_EQ(r.code, 1);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(0), "products\t3");
+    QStringList entries;
+    for (const QString& line : lines)
+        if (!line.startsWith(u'\t') && !line.startsWith("products"))
+            entries << line.section(u'\t', 0, 1);
+    EXPECT_EQ(entries, (QStringList{"0\tcreator-ja", "1\tcreator-en", "2\treserved", "3\treserved",
+                                    "4\treserved", "5\tproduct 0", "7\tproduct 2"}));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\t一つ目")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\t三つ目")));
+    const QStringList err = r.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(err.size(), 2) << r.err.toStdString();
+    EXPECT_TRUE(err[0].startsWith("製品情報 6 を読み込めません: ")) << err[0].toStdString();
+    EXPECT_TRUE(err[0].endsWith("ストリームからの読み込みエラー")) << err[0].toStdString();
+    ASSERT_TRUE(err[1].startsWith("オフセット: "));
+    bool ok = false;
+    const qint64 offset = err[1].section(u' ', 1).toLongLong(&ok);
+    EXPECT_TRUE(ok && offset > 0 && offset <= cutAt) << err[1].toStdString();
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ TEST_F(BadInput, LengthsBeyondTheDataFailBeforeAllocating) {
             std::unique_ptr<TComponent>(ReadComponentStream(s, nullptr));
             ADD_FAILURE();
         } catch (const Exception& e) {
-            EXPECT_TRUE(e.message().endsWith(
-                QStringLiteral("ストリームからの読み込みエラー (オフセット %1)").arg(offset)))
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("ストリームからの読み込みエラー")))
                 << e.message().toStdString();
+            EXPECT_EQ(StreamErrorOffset(e), offset);
         }
     }
 }
@@ -90,7 +90,7 @@ TEST_F(BadInput, DeepNestingIsRejected) {
         FAIL();
     } catch (const EReadError& e) {
         // The 256th child's property list, one level too deep.
-        EXPECT_EQ(e.message(), "不正なストリーム フォーマット (オフセット 2573)");
+        EXPECT_EQ(failureOf(e), (ReadFailure{"不正なストリーム フォーマット", 2573}));
     }
     EXPECT_EQ(TSample::live(), before);
 }
@@ -103,17 +103,17 @@ TEST_F(BadInput, UnknownCodesAndPrefixes) {
     EXPECT_EQ(r->Name(), "P");
 }
 
-// Read errors end with the stream offset where reading stopped: the first byte that could
-// not be read or does not fit, counted from the start of the stream even when the read
-// began further in.
+// Read errors carry the stream offset where reading stopped, apart from their message: the
+// first byte that could not be read or does not fit, counted from the start of the stream
+// even when the read began further in. Wrapping the message keeps the offset.
 TEST_F(BadInput, ReadErrorsNameTheOffsetWhereReadingStopped) {
     auto errorOf = [](const std::function<void()>& read) {
         try {
             read();
         } catch (const EReadError& e) {
-            return e.message();
+            return failureOf(e);
         }
-        return QStringLiteral("(no error)");
+        return ReadFailure{QStringLiteral("(no error)"), {}};
     };
     auto component = [](const QByteArray& bytes, qsizetype start) {
         return [bytes, start] {
@@ -132,16 +132,17 @@ TEST_F(BadInput, ReadErrorsNameTheOffsetWhereReadingStopped) {
     const QByteArray junk(6, 'x');
     // 0x42 is no value code: the byte's own offset, 6 bytes in.
     const QByteArray badCode = Bytes().sig().str("TSample").str("").str("Width").raw({0x42}).b;
-    EXPECT_EQ(errorOf(component(junk + badCode, 6)),
-              "TSample.Width の読み込み中のエラー : 不正なストリーム フォーマット (オフセット 25)");
+    EXPECT_EQ(
+        errorOf(component(junk + badCode, 6)),
+        (ReadFailure{"TSample.Width の読み込み中のエラー : 不正なストリーム フォーマット", 25}));
     // A string promising 5 bytes where 2 remain: where the 5 bytes begin.
     const QByteArray shortString =
         Bytes().sig().str("TSample").str("").str("Caption").raw({6, 5, 'a', 'b'}).b;
     EXPECT_EQ(
         errorOf(component(junk + shortString, 6)),
-        "TSample.Caption の読み込み中のエラー : ストリームからの読み込みエラー (オフセット 29)");
+        (ReadFailure{"TSample.Caption の読み込み中のエラー : ストリームからの読み込みエラー", 29}));
     EXPECT_EQ(errorOf(component(junk + QByteArray("TPF1"), 6)),
-              "不正なストリーム フォーマット (オフセット 6)");
+              (ReadFailure{"不正なストリーム フォーマット", 6}));
 
     // The resource header: its flags and length are cut short after the name's end.
     EXPECT_EQ(errorOf([] {
@@ -154,18 +155,16 @@ TEST_F(BadInput, ReadErrorsNameTheOffsetWhereReadingStopped) {
                       throw;
                   }
               }),
-              "ストリームからの読み込みエラー (オフセット 10)");
+              (ReadFailure{"ストリームからの読み込みエラー", 10}));
 
     // Object lists: the count, then a stream inside the list.
     EXPECT_EQ(errorOf(list(Bytes().raw({0xFF, 0xFF, 0xFF, 0xFF}).b)),
-              "不正なストリーム フォーマット (オフセット 0)");
+              (ReadFailure{"不正なストリーム フォーマット", 0}));
     EXPECT_EQ(errorOf(list(Bytes().raw({100, 0, 0, 0}).b + badCode)),
-              "ストリームからの読み込みエラー (オフセット 4)");
+              (ReadFailure{"ストリームからの読み込みエラー", 4}));
     TSample first;
     const QByteArray firstBytes = streamOf(first);
-    EXPECT_EQ(
-        errorOf(list(Bytes().raw({2, 0, 0, 0}).b + firstBytes + badCode)),
-        QStringLiteral(
-            "TSample.Width の読み込み中のエラー : 不正なストリーム フォーマット (オフセット %1)")
-            .arg(4 + firstBytes.size() + 19));
+    EXPECT_EQ(errorOf(list(Bytes().raw({2, 0, 0, 0}).b + firstBytes + badCode)),
+              (ReadFailure{"TSample.Width の読み込み中のエラー : 不正なストリーム フォーマット",
+                           4 + firstBytes.size() + 19}));
 }

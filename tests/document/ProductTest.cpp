@@ -109,6 +109,35 @@ TEST_F(Products, CompletingKeepsValuesAndOwnFreeLabels) {
     EXPECT_EQ(p.Items().Items(9)->FieldName(), TProductInfo::ProductFieldNames()[9]);
 }
 
+// A record of far more items than any real one reads, copies and completes in one pass
+// over its items (the items go as they came: replaced, copied and freed whole).
+TEST_F(Products, AHugeRecordReadsCopiesAndCompletes) {
+    constexpr int kItems = 20000;
+    TProductInfo huge;
+    huge.Items().Items(0)->SetFieldName(QStringLiteral("Title"));
+    while (huge.Items().Count() < kItems)
+        huge.Items().Add()->Info().Add(QString::number(huge.Items().Count()));
+    TProductInfo japanese;
+    japanese.MakeCreatorDefaults();
+    writeDatabase(dir.file("huge.cdb"),
+                  {&japanese, &japanese, &japanese, &japanese, &japanese, &huge});
+
+    TProductDB db;
+    db.OpenProductDB(dir.file("huge.cdb"));
+    TProductInfo product;
+    db.ReadProduct(0, product);
+    ASSERT_EQ(product.Items().Count(), kItems);
+    product.CompleteAsProduct();
+    EXPECT_EQ(product.Items().Count(), kItems);
+    EXPECT_EQ(product.Items().Items(0)->FieldName(), TProductInfo::ProductFieldNames()[0]);
+    EXPECT_EQ(product.Items().Items(kItems - 1)->Info().Get(0), QString::number(kItems));
+    EXPECT_EQ(product.GUID(), huge.GUID());
+    // Read over again, the record's items are replaced, not added to.
+    db.ReadProduct(0, product);
+    EXPECT_EQ(product.Items().Count(), kItems);
+    EXPECT_EQ(product.Items().Items(0)->FieldName(), "Title");
+}
+
 TEST_F(Products, TheGuidIsSixteenRawBytes) {
     TProductInfo p;
     p.SetGUID(QByteArray::fromHex("00112233445566778899aabbccddeeff"));

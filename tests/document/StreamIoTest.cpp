@@ -24,7 +24,8 @@ TEST(Streams, MemoryStreamReadsWritesAndSeeks) {
         FAIL();
     } catch (const EReadError& e) {
         // Where the four bytes asked for begin.
-        EXPECT_EQ(e.message(), "ストリームからの読み込みエラー (オフセット 7)");
+        EXPECT_EQ(e.message(), "ストリームからの読み込みエラー");
+        EXPECT_EQ(e.Offset(), 7);
     }
     s.SetSize(2);
     EXPECT_EQ(s.Position(), 2);

@@ -29,6 +29,14 @@ QString readError(const QByteArray& bytes) {
     }
     return QStringLiteral("(no error)");
 }
+ReadFailure readFailure(const QByteArray& bytes) {
+    try {
+        readNew(bytes);
+    } catch (const Exception& e) {
+        return failureOf(e);
+    }
+    return {QStringLiteral("(no error)"), {}};
+}
 }  // namespace
 
 TEST_F(StreamRead, RoundTripOfEveryKind) {
@@ -272,14 +280,17 @@ TEST_F(StreamRead, FailuresAreWrapped) {
     EXPECT_EQ(readError(sampleWith(Bytes().str("Items").raw({14, 1}).str("Odd").raw({2, 1, 0, 0}))),
               "TSample.Items の読み込み中のエラー : TSampleItem.Odd の読み込み中のエラー : "
               "プロパティが存在しません");
-    EXPECT_EQ(readError(Bytes().raw({'T', 'P', 'F', '1'})),
-              "不正なストリーム フォーマット (オフセット 0)");
+    EXPECT_EQ(readFailure(Bytes().raw({'T', 'P', 'F', '1'})),
+              (ReadFailure{"不正なストリーム フォーマット", 0}));
     EXPECT_EQ(readError(Bytes().sig().str("TNope").str("")), "クラス TNope が見つかりません");
     EXPECT_EQ(readError(Bytes().sig().str("TSampleItem").str("")),
               "クラス TSampleItem が見つかりません");
     // The offset of the component name's length byte, which is missing.
-    EXPECT_EQ(readError(Bytes().sig().str("TSample")),
-              "ストリームからの読み込みエラー (オフセット 12)");
+    EXPECT_EQ(readFailure(Bytes().sig().str("TSample")),
+              (ReadFailure{"ストリームからの読み込みエラー", 12}));
+    // Errors that do not come from the bytes of the stream know no offset.
+    EXPECT_EQ(readFailure(Bytes().sig().str("TNope").str("")),
+              (ReadFailure{"クラス TNope が見つかりません", std::nullopt}));
 }
 
 TEST_F(StreamRead, FailedReadLeavesNothing) {

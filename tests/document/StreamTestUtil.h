@@ -4,9 +4,15 @@
 #include "document/stream/Component.h"
 #include "document/stream/ComponentStream.h"
 #include "document/stream/Stream.h"
+#include "document/stream/StreamErrors.h"
+#include "platform/MessageOf.h"
 
 #include <QByteArray>
+#include <QString>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <ostream>
 
 inline QByteArray streamOf(TComponent& root) {
     TMemoryStream s;
@@ -22,6 +28,21 @@ std::unique_ptr<T> readNew(const QByteArray& bytes) {
     T* t = dynamic_cast<T*>(c.get());
     if (t) c.release();
     return std::unique_ptr<T>(t);
+}
+
+// What a failed read tells: the user's message and, apart from it, the offset where
+// reading stopped (none when the error does not know it).
+struct ReadFailure {
+    QString message;
+    std::optional<int64_t> offset;
+    bool operator==(const ReadFailure&) const = default;
+};
+inline void PrintTo(const ReadFailure& f, std::ostream* os) {
+    *os << '"' << f.message.toStdString() << '"';
+    if (f.offset) *os << " at offset " << *f.offset;
+}
+inline ReadFailure failureOf(const std::exception& e) {
+    return {MessageOf(e), StreamErrorOffset(e)};
 }
 
 // Builds stream bytes by hand: short strings and raw bytes.

@@ -33,7 +33,9 @@ test "$("$tool" stream dump l.bin | head -n 1)" = "list 1"
 
 head -c 20 a.bin > cut.bin
 if "$tool" stream dump cut.bin 2> err.txt; then exit 1; fi
-grep -q "ストリームからの読み込みエラー" err.txt
+grep -qx "ストリームからの読み込みエラー" err.txt
+# Where reading stopped comes on a line of its own.
+grep -qx "オフセット: [0-9]*" err.txt
 printf 'object X\n  A 1\nend\n' > bad.txt
 if "$tool" stream build bad.txt out.bin 2> err.txt; then exit 1; fi
 grep -q "2 行目" err.txt

@@ -76,7 +76,9 @@ TEST_F(PaperTool, ADamagedPaperIsReportedAndTheOthersListed) {
     TPapers p;
     p.Open(copy, true);
     ASSERT_EQ(p.DamagedPapers().size(), 1u);
-    EXPECT_TRUE(p.DamagedPapers()[0].message.endsWith(QStringLiteral("(オフセット %1)").arg(at)));
+    EXPECT_EQ(p.DamagedPapers()[0].offset, at);
+    // The offset has a line of its own below the paper's.
+    EXPECT_EQ(p.DamageReport().split(u'\n').last(), QStringLiteral("オフセット: %1").arg(at));
 
     ToolRun r = run({"papers", copy});
     // The list is incomplete: the exit code says so, the error output says why.

@@ -300,8 +300,8 @@ TEST_F(Papers, AStreamThatIsNotAPaperOrCutShortIsReportedNotFatal) {
     ASSERT_EQ(p.DamagedPapers().size(), 1u);
     // The class name's length says 16 bytes where 15 remain.
     EXPECT_EQ(p.DamagedPapers()[0].message,
-              "用紙ストリーム $00000002 を読み込めません: "
-              "ストリームからの読み込みエラー (オフセット 5)");
+              "用紙ストリーム $00000002 を読み込めません: ストリームからの読み込みエラー");
+    EXPECT_EQ(p.DamagedPapers()[0].offset, 5);
     p.Close();
     EXPECT_THROW(p.StorePaper(*paper("B")), EPaperError);
 }
@@ -326,13 +326,13 @@ TEST_F(Papers, ADamagedPaperStaysInTheFileAsItIsWhileTheOthersAreEdited) {
     // Named by its stream, with the offset of the byte that stopped the read.
     EXPECT_TRUE(d.message.startsWith("用紙ストリーム $00000003 を読み込めません: "))
         << d.message.toStdString();
-    EXPECT_TRUE(
-        d.message.endsWith(QStringLiteral("不正なストリーム フォーマット (オフセット %1)").arg(at)))
+    EXPECT_TRUE(d.message.endsWith(QStringLiteral("不正なストリーム フォーマット")))
         << d.message.toStdString();
+    EXPECT_EQ(d.offset, at);
     EXPECT_EQ(p.DamageReport().split(u'\n'),
               (QStringList{"用紙情報 " + file() +
                                " の次の用紙は読み込めません (ファイルにはそのまま残ります)",
-                           d.message}));
+                           d.message, QStringLiteral("オフセット: %1").arg(at)}));
 
     // Every kind of edit, then the write-back.
     p.StorePaper(*paper("D"));

@@ -43,9 +43,19 @@ std::unique_ptr<TPaperInfo> cataloguePaper(const TPapers& papers, const QString&
     return papers.Papers(index)->Clone();
 }
 
+// The product database's records, as a new document of the program gets them.
+void fillFromProductDB(TLabelData& data) {
+    TProductDB products;
+    products.OpenProductDB(toolDataModule().Frame().ExpandOrKeep(QStringLiteral("$(ProductDB)")));
+    data.FillProductRecords(products);
+}
+
+// Opened as the program opens a file: into a new document, which keeps the product
+// database's creator records and takes the file's product record.
 std::unique_ptr<TLabelData> openAlbum(const QString& fileName) {
     if (!QFileInfo(fileName).isFile()) throw Exception(msg::cannotOpenFile(fileName));
     auto data = std::make_unique<TLabelData>();
+    fillFromProductDB(*data);
     data->LoadFromFile(fileName);
     return data;
 }
@@ -138,9 +148,7 @@ int albumNew(const ToolCommand& command, const QStringList& args) {
     const auto coverPaper =
         parser.isSet(cover) ? cataloguePaper(papers, parser.value(cover)) : nullptr;
     TLabelData data;
-    TProductDB products;
-    products.OpenProductDB(toolDataModule().Frame().ExpandOrKeep(QStringLiteral("$(ProductDB)")));
-    data.FillProductRecords(products);
+    fillFromProductDB(data);
     for (int sheet = 0; sheet < 2; ++sheet) {
         data.SelectSheet(sheet);
         if (coverPaper) setPaperWithExtras(data, papers, *coverPaper);

@@ -1,10 +1,13 @@
 // corvane-tool products [FILE.cdb]: the records of a product database (the program's
 // "$(ProductDB)" when no file is named): the number of products, then each entry with its
-// GUID and items.
+// GUID and items. An entry that cannot be read is reported on the error output and the
+// exit code is 1.
 #include "app/DataMain.h"
 #include "document/Messages.h"
 #include "document/ProductDB.h"
 #include "document/ProductInfo.h"
+#include "platform/Exception.h"
+#include "tools/Messages.h"
 #include "tools/corvane-tool/CommandTable.h"
 #include "tools/corvane-tool/Tool.h"
 
@@ -37,9 +40,17 @@ int runProducts(const ToolCommand& command, const QStringList& commandArgs) {
     TProductDB db;
     db.OpenProductDB(file);
     out(QStringLiteral("products\t%1").arg(db.ProductCount()));
+    // An entry that does not read is reported and left out; the others are still listed.
+    bool complete = true;
     for (int i = 0; i < db.EntryCount(); ++i) {
         TProductInfo record;
-        db.ReadEntry(i, record);
+        try {
+            db.ReadEntry(i, record);
+        } catch (const Exception& e) {
+            errException(e, msg::unreadableProductEntry(i));
+            complete = false;
+            continue;
+        }
         out(QStringList{QString::number(i), entryKind(i),
                         QString::fromLatin1(record.GUID().toHex())}
                 .join(u'\t'));
@@ -50,5 +61,5 @@ int runProducts(const ToolCommand& command, const QStringList& commandArgs) {
             out(u'\t' + item.FieldName() + u'\t' + value.join(QStringLiteral("\\n")));
         }
     }
-    return 0;
+    return complete ? 0 : 1;
 }

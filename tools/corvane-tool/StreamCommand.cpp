@@ -46,7 +46,7 @@ int dump(const ToolCommand& command, const QStringList& args) {
         const QByteArray utf8 = text.toUtf8();
         std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
     } catch (const Exception& e) {
-        err(e.message());
+        errException(e);
         return 1;
     }
     return 0;
@@ -70,7 +70,7 @@ int build(const ToolCommand& command, const QStringList& args) {
     try {
         doc = streamtree::parseDocument(QString::fromUtf8(text));
     } catch (const Exception& e) {
-        err(platform::format(QStringLiteral("%s: %s"), rest[0], e.message()));
+        errException(e, rest[0]);
         return 1;
     }
     if (resource) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <optional>
 
 class TdataMain;
@@ -13,6 +14,9 @@ struct ToolCommand;
 // Output as UTF-8 lines.
 void out(const QString& line);
 void err(const QString& line);
+// The message of `e` (after "CONTEXT: " when a context is given) and, for a stream error
+// that knows where reading stopped, a line with that offset below it.
+void errException(const std::exception& e, const QString& context = {});
 
 // The data module configured as the program in this tool's folder would be.
 TdataMain& toolDataModule();

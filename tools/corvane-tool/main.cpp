@@ -1,6 +1,8 @@
 // corvane-tool: the command-line companion of the program.
 #include "app/DataMain.h"
 #include "app/ProgramClasses.h"
+#include "document/Messages.h"
+#include "document/stream/StreamErrors.h"
 #include "platform/MemoryTuning.h"
 #include "platform/MessageOf.h"
 #include "tools/corvane-tool/CommandTable.h"
@@ -17,6 +19,11 @@ void out(const QString& line) {
 }
 void err(const QString& line) {
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+void errException(const std::exception& e, const QString& context) {
+    const QString message = MessageOf(e);
+    err(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+    if (const auto offset = StreamErrorOffset(e)) err(msg::streamOffsetLine(*offset));
 }
 
 namespace {
@@ -48,7 +55,7 @@ int main(int argc, char** argv) {
     try {
         rc = runToolCommand(QCoreApplication::arguments().mid(1));
     } catch (const std::exception& e) {
-        err(MessageOf(e));
+        errException(e);
         rc = 1;
     }
     g_data.reset();

@@ -2,9 +2,11 @@
 #include "document/storage/DocNameList.h"
 #include "document/storage/StorageMode.h"
 #include "document/storage/TemporaryStorage.h"
+#include "document/stream/StreamErrors.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <cstdint>
 
 using namespace storagemode;
 
@@ -81,6 +83,46 @@ TEST(DocNameList, LoadsEmptyShortAndInconsistentStreams) {
     // Fewer than four bytes cannot hold the next number.
     { TDocStream(root, Create, QStringLiteral("Short")).WriteBytes("ab"); }
     EXPECT_THROW(TDocStreamList(root, QStringLiteral("Short")), Exception);
+}
+
+TEST(DocNameList, NextNumbersAtTheEndsOfTheRangeAreRefusedOrCountFromZero) {
+    TTemporaryStorage root;
+    const auto write = [&root](const QString& name, const QByteArray& bytes) {
+        TDocStream(root, Create, name).WriteBytes(bytes);
+    };
+    // No number can follow the largest one: the list is refused where its number is.
+    write(QStringLiteral("Max"), stored(INT32_MAX, "Max0\r\n"));
+    try {
+        TDocStreamList list(root, QStringLiteral("Max"));
+        FAIL() << "a list whose numbers are used up was read";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.message(), "不正なストリーム フォーマット");
+        EXPECT_EQ(e.Offset(), 0);
+    }
+    // So is one whose highest entry would make it the next number.
+    write(QStringLiteral("Top"), stored(0, "Top2147483646\r\n"));
+    EXPECT_THROW(TDocStreamList(root, QStringLiteral("Top")), EReadError);
+    // The last number that can be handed out is, once; then adding is refused, and the
+    // list as stored still reads.
+    write(QStringLiteral("Last"), stored(INT32_MAX - 2, ""));
+    {
+        TDocStreamList list(root, QStringLiteral("Last"));
+        EXPECT_EQ(list.Get(list.AddElement()), "Last2147483645");
+        EXPECT_THROW(list.AddElement(), EWriteError);
+        EXPECT_EQ(list.Count(), 1);
+    }
+    TDocStreamList last(root, QStringLiteral("Last"));
+    EXPECT_EQ(last.ToStringList(), QStringList{"Last2147483645"});
+    EXPECT_EQ(last.NextNumber(), INT32_MAX - 1);
+    // A negative number counts from 0, or on from the highest entry.
+    write(QStringLiteral("Neg"), stored(INT32_MIN, ""));
+    {
+        TDocStreamList list(root, QStringLiteral("Neg"));
+        EXPECT_EQ(list.NextNumber(), 0);
+        EXPECT_EQ(list.Get(list.AddElement()), "Neg0");
+    }
+    write(QStringLiteral("NegKept"), stored(-1, "NegKept3\r\n"));
+    EXPECT_EQ(TDocStreamList(root, QStringLiteral("NegKept")).NextNumber(), 4);
 }
 
 TEST(DocNameList, OnAReadOnlyRootAMissingListRaises) {
