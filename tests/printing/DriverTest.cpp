@@ -171,7 +171,9 @@ TEST_F(Driver, JobStatesReadAlikeEverywhere) {
         EXPECT_EQ(JobStateName(e.state), QLatin1String(e.name));
         EXPECT_EQ(GetJobStatus(config, 5), e.bits);
         EXPECT_EQ(TPrintJobWait(5).Poll(), e.done);
-        if (e.done) EXPECT_EQ(WaitForJobState(printer, 5, 60), e.state);
+        if (e.done) {
+            EXPECT_EQ(WaitForJobState(printer, 5, 60), e.state);
+        }
     }
     // A job that is not done is waited for until the time is up; then its state stands.
     jobs = {{5, {}, 5, 1000}};
