@@ -186,12 +186,10 @@ TEST_F(Cups, ToolDescribesTheQueues) {
 // a colour queue again, for the driver and in the tool's description.
 TEST_F(Cups, ColourModelsOfThePpdMakeAColourQueue) {
     const QString queue = QStringLiteral("VellumoIppNoFlag");
-    QFile source(cupsDir() + QStringLiteral("/etc/ppd/VellumoIpp.ppd"));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     QByteArray ppd;
-    for (const QByteArray& line : source.readAll().split('\n'))
+    for (const QByteArray& line : platform::fetchQueuePpd(kIpp).split('\n'))
         if (!line.startsWith("*ColorDevice:")) ppd += line + '\n';
-    ASSERT_TRUE(ppd.contains("*ColorModel RGB/"));
+    ASSERT_TRUE(ppd.contains("*ColorModel RGB:"));
     TempDir temp;
     const QString file = temp.file(QStringLiteral("noflag.ppd"));
     {
