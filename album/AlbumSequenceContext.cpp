@@ -3,9 +3,11 @@
 #include "album/LabelData.h"
 #include "album/PageFrames.h"
 #include "album/PageLimits.h"
+#include "album/SheetRoles.h"
 #include "imaging/picture/PictureLoader.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/DateStamp.h"
+#include "paper/ExtraPaperInfo.h"
 #include "paper/MatrixPaperInfo.h"
 #include "paper/MirrorFaceLayout.h"
 #include "platform/DateTime.h"
@@ -23,8 +25,11 @@ void LayOutNewPage(TLabelData& data, TDOList& site) {
     }
     std::vector<TRect> faces;
     for (int i = 0; i < paper->GetFaceCount(); ++i) faces.push_back(paper->GetFaceBounds(i));
-    // The sheet keeps no album extras yet: frames inside the paper, movable.
-    for (auto& frame : NewPageFrames(faces, {paper->Width(), paper->Height()}, false, false))
+    // The paper's album extra decides whether the photos cover the whole paper and whether
+    // the frames stay where the paper puts them.
+    const TExAlbumInfo& extra = data.AlbumExtra();
+    for (auto& frame :
+         NewPageFrames(faces, {paper->Width(), paper->Height()}, extra.FullPaint, extra.LabelFixed))
         site.AddOwned(std::move(frame));
 }
 
@@ -129,7 +134,7 @@ void TAlbumSequenceContext::ShowSheet() {
     site_.FreeAll();
     data_.LoadFaceObjects(0, site_);
     changed_ = false;
-    if (!data_.FaceInit && CurrentSheet() > 1) {
+    if (!data_.FaceInit && !isCover(CurrentSheet())) {
         LayOutNewPage(data_, site_);
         data_.FaceInit = true;
         changed_ = true;

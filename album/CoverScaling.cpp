@@ -1,5 +1,6 @@
 #include "album/CoverScaling.h"
 
+#include "album/SheetRoles.h"
 #include "document/stream/Font.h"
 #include "drawing/DrawObject.h"
 #include "objects/LOText.h"
@@ -57,12 +58,12 @@ void ScaleObjectsToFace(const std::vector<TDrawObject*>& objects, const TRect& f
 
 void RemoveCover(TCoverContext& context, bool front) {
     const int c = context.CurrentSheet();
-    context.SelectSheet(front ? 0 : 1);
+    context.SelectSheet(coverSheet(front));
     context.ClearFace(0);
     context.SetCoverDesigned(front, false);
-    if (c > 1)
+    if (!isCover(c))
         context.SelectSheet(c);
     else
-        context.SelectSheet(front ? std::min(2, context.SheetCount() - 1)
+        context.SelectSheet(front ? firstPageOrLastSheet(context.SheetCount())
                                   : context.SheetCount() - 1);
 }

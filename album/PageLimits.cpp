@@ -2,6 +2,7 @@
 
 #include "album/LabelData.h"
 #include "album/Messages.h"
+#include "album/SheetRoles.h"
 #include "paper/PaperInfo.h"
 #include "platform/Exception.h"
 
@@ -20,7 +21,7 @@ int PageLimit(const TPaperInfo& paper) {
 }
 
 int PageCount(const TLabelData& data) {
-    return data.SheetCount() - 2;
+    return data.SheetCount() - kFirstPageSheet;
 }
 
 std::optional<QString> PageLimitMessage(const TLabelData& data) {

@@ -1,5 +1,5 @@
 #pragma once
-// How many pages (sheets after the two covers) an album paper allows.
+// How many pages (the sheets after the two covers, album/SheetRoles.h) an album paper allows.
 
 #include <QString>
 #include <optional>

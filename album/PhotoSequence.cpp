@@ -1,6 +1,7 @@
 #include "album/PhotoSequence.h"
 
 #include "album/Messages.h"
+#include "album/SheetRoles.h"
 #include "drawing/DrawObject.h"
 #include "objects/AlbumPhoto.h"
 #include "platform/Format.h"
@@ -48,45 +49,72 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What the reading rule looks at of a frame: its centre and its top edge.
+struct TReadingKey {
+    int X, Y, Top;
+};
+
+TReadingKey readingKey(const TRect& r) {
+    const QPoint c = centre(r);
+    return {c.x(), c.y(), r.Top};
+}
+
+bool comesBefore(const TReadingKey& a, const TReadingKey& b) {
+    if (a.X == b.X) return a.Y < b.Y;
+    if (a.X < b.X) return b.Y >= a.Top;
+    return b.Top >= a.Y;
+}
+
+}  // namespace
+
 bool FrameComesBefore(const TRect& a, const TRect& b) {
-    const QPoint ca = centre(a), cb = centre(b);
-    if (ca.x() == cb.x()) return ca.y() < cb.y();
-    if (ca.x() < cb.x()) return cb.y() >= a.Top;
-    return b.Top >= ca.y();
+    return comesBefore(readingKey(a), readingKey(b));
 }
 
 std::vector<TLOAlbumPhoto*> FramesInReadingOrder(const std::vector<TDrawObject*>& objects) {
-    std::vector<TLOAlbumPhoto*> rest = framesOf(objects);
+    const std::vector<TLOAlbumPhoto*> frames = framesOf(objects);
+    const size_t n = frames.size();
+    std::vector<TReadingKey> keys(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = readingKey(frameRect(*frames[i]));
+    // For every frame, how many of the frames not yet placed come before it; placing a
+    // frame lowers the counts of the frames it comes before.
+    std::vector<int> before(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+            if (j != i && comesBefore(keys[j], keys[i])) ++before[i];
+    std::vector<size_t> rest(n);  // frames not yet placed, in site order
+    for (size_t i = 0; i < n; ++i) rest[i] = i;
     std::vector<TLOAlbumPhoto*> order;
-    order.reserve(rest.size());
+    order.reserve(n);
     while (!rest.empty()) {
         // The frame with the fewest remaining frames before it: none where the rule is
-        // consistent, so the rule's own first frame.
+        // consistent, so the rule's own first frame; then the higher centre, the left one,
+        // site order.
         size_t best = 0;
-        int bestCount = -1;
-        for (size_t i = 0; i < rest.size(); ++i) {
-            int count = 0;
-            for (size_t j = 0; j < rest.size(); ++j)
-                if (j != i && FrameComesBefore(frameRect(*rest[j]), frameRect(*rest[i]))) ++count;
-            bool better = bestCount < 0 || count < bestCount;
-            if (!better && count == bestCount) {
-                const QPoint c = centre(frameRect(*rest[i])), cb = centre(frameRect(*rest[best]));
-                better = c.y() < cb.y() || (c.y() == cb.y() && c.x() < cb.x());
-            }
-            if (better) {
-                best = i;
-                bestCount = count;
-            }
+        for (size_t k = 1; k < rest.size(); ++k) {
+            const size_t i = rest[k], b = rest[best];
+            if (before[i] < before[b] ||
+                (before[i] == before[b] &&
+                 (keys[i].Y < keys[b].Y || (keys[i].Y == keys[b].Y && keys[i].X < keys[b].X))))
+                best = k;
         }
-        order.push_back(rest[best]);
+        const size_t placed = rest[best];
         rest.erase(rest.begin() + std::ptrdiff_t(best));
+        order.push_back(frames[placed]);
+        for (const size_t i : rest)
+            if (comesBefore(keys[placed], keys[i])) --before[i];
     }
     return order;
 }
 
-TLOAlbumPhoto* NextFrame(const std::vector<TDrawObject*>& objects, const TLOAlbumPhoto* after,
-                         bool emptyOnly) {
-    const std::vector<TLOAlbumPhoto*> order = FramesInReadingOrder(objects);
+namespace {
+
+// NextFrame over frames already in reading order: the operations below order a page once
+// and walk it while the site shows that page (moving content keeps every frame's place).
+TLOAlbumPhoto* nextIn(const std::vector<TLOAlbumPhoto*>& order, const TLOAlbumPhoto* after,
+                      bool emptyOnly) {
     auto it = order.begin();
     if (after) {
         it = std::find(order.begin(), order.end(), after);
@@ -96,6 +124,13 @@ TLOAlbumPhoto* NextFrame(const std::vector<TDrawObject*>& objects, const TLOAlbu
     for (; it != order.end(); ++it)
         if (!emptyOnly || (*it)->IsEmptyFrame()) return *it;
     return nullptr;
+}
+
+}  // namespace
+
+TLOAlbumPhoto* NextFrame(const std::vector<TDrawObject*>& objects, const TLOAlbumPhoto* after,
+                         bool emptyOnly) {
+    return nextIn(FramesInReadingOrder(objects), after, emptyOnly);
 }
 
 bool HasPhotoFrames(const std::vector<TDrawObject*>& objects) {
@@ -142,10 +177,11 @@ TSequenceResult InsertPhotoSlot(TPhotoSequenceContext& context) {
     TLOAlbumPhoto carry;
     CopyPhotoContent(carry, *s);
     s->PhotoImageObj()->Picture()->Clear();
-    context.SetProgressRange(1, std::max(1, context.SheetCount() - 2));
+    context.SetProgressRange(1, std::max(1, pageCountOf(context.SheetCount())));
     const TLOAlbumPhoto* last = s;
+    std::vector<TLOAlbumPhoto*> order = FramesInReadingOrder(context.SiteObjects());
     for (;;) {
-        TLOAlbumPhoto* n = NextFrame(context.SiteObjects(), last, false);
+        TLOAlbumPhoto* n = nextIn(order, last, false);
         if (n && n->IsEmptyFrame()) {
             CopyPhotoContent(*n, carry);
             context.MarkSiteChanged();
@@ -176,8 +212,9 @@ TSequenceResult InsertPhotoSlot(TPhotoSequenceContext& context) {
                 if (!HasPhotoFrames(context.SiteObjects())) return TSequenceResult::NotStarted;
             }
             last = nullptr;
+            order = FramesInReadingOrder(context.SiteObjects());
         }
-        context.SetProgressPosition(context.CurrentSheet() - 1);
+        context.SetProgressPosition(pageOfSheet(context.CurrentSheet()));
     }
 }
 
@@ -186,8 +223,8 @@ TSequenceResult DeletePhoto(TPhotoSequenceContext& context) {
     if (!p) return TSequenceResult::NotStarted;
     TLOAlbumPhoto carry;
     carry.SetMovable(false);
-    for (TLOAlbumPhoto* n = NextFrame(context.SiteObjects(), p, false); n;
-         n = NextFrame(context.SiteObjects(), n, false)) {
+    const std::vector<TLOAlbumPhoto*> order = FramesInReadingOrder(context.SiteObjects());
+    for (TLOAlbumPhoto* n = nextIn(order, p, false); n; n = nextIn(order, n, false)) {
         CopyPhotoContent(*p, *n);
         if (p->Selected()) p->SetSelected(false);
         p = n;
@@ -223,9 +260,10 @@ TSequenceResult FillEmptyFrames(TPhotoSequenceContext& context, int imageCount) 
         return TSequenceResult::NotStarted;
     }
     context.SetProgressRange(1, std::max(1, imageCount));
+    std::vector<TLOAlbumPhoto*> order = FramesInReadingOrder(context.SiteObjects());
     for (int j = 0; j < imageCount;) {
         context.SetCounterText(platform::format(QStringLiteral("%d/%d"), j + 1, imageCount));
-        TLOAlbumPhoto* f = NextFrame(context.SiteObjects(), nullptr, true);
+        TLOAlbumPhoto* f = nextIn(order, nullptr, true);
         if (f) {
             TLoadedPhoto photo;
             context.LoadPhoto(j, photo);
@@ -243,8 +281,9 @@ TSequenceResult FillEmptyFrames(TPhotoSequenceContext& context, int imageCount) 
                 return TSequenceResult::PageLimit;
             }
             context.AddPage();
+            order = FramesInReadingOrder(context.SiteObjects());
             // A page added without an empty frame would be added again and again.
-            if (!NextFrame(context.SiteObjects(), nullptr, true)) {
+            if (!nextIn(order, nullptr, true)) {
                 context.ShowMessage(msg::noPhotoFramesForFill());
                 return TSequenceResult::NotStarted;
             }

@@ -93,7 +93,9 @@ bool FrameComesBefore(const TRect& a, const TRect& b);
 // (frames rising like a staircase form a cycle), so the frames are ordered once: the next
 // one is always a frame no remaining frame comes before, which is exactly the pairwise
 // order wherever that is consistent; inside a cycle the frame with the fewest remaining
-// frames before it goes first (then the higher centre, the left one, site order).
+// frames before it goes first (then the higher centre, the left one, site order). The
+// counts are taken once and lowered as frames are placed, quadratic in the frames; no
+// sort gives this order, as inside a cycle the counts change while frames are placed.
 std::vector<TLOAlbumPhoto*> FramesInReadingOrder(const std::vector<TDrawObject*>& objects);
 // The frame after `after` (null: the first) in reading order; only empty frames when
 // `emptyOnly`. Null when there is none.

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/spooler/Spooler.h"
+#include "printing/JobStates.h"
 #include "printing/Printer.h"
 
 namespace {
@@ -28,7 +29,7 @@ TPrintJobWait::TPrintJobWait(int jobId) : printer_(currentPrinter()), jobId_(job
 bool TPrintJobWait::Poll() {
     try {
         for (const auto& j : platform::systemSpooler().jobs(printer_, false))
-            if (j.id == jobId_) return j.state >= 7;  // canceled, aborted, completed
+            if (j.id == jobId_) return IsJobDone(j.state);
     } catch (const Exception&) {
     }
     return true;

@@ -25,20 +25,20 @@ void TPrintDialogLogic::Apply(const TPrintDialogState& s, TPrintSpec& spec) cons
     spec.PrintOffset = s.Offset;
     switch (s.Choice) {
         case TPageChoice::AllPages:
-            for (int i = 2; i < sheetCount_; ++i) spec.SetSheetFlag(i, true);
+            for (int i = kFirstPageSheet; i < sheetCount_; ++i) spec.SetSheetFlag(i, true);
             break;
         case TPageChoice::Range:
             for (int p = std::max(s.FirstPage, 1); p <= std::min(s.LastPage, PageCount()); ++p)
-                spec.SetSheetFlag(p + 1, true);
+                spec.SetSheetFlag(sheetOfPage(p), true);
             break;
         case TPageChoice::Covers: {
             const QStringList items = CoverItems();
             if (s.CoverItem < 0 || s.CoverItem >= items.size()) break;
             const QString& item = items[s.CoverItem];
             if (item == msg::bothCoversItem() || item == msg::frontCoverOnlyItem())
-                spec.SetSheetFlag(0, true);
+                spec.SetSheetFlag(kFrontCoverSheet, true);
             if (item == msg::bothCoversItem() || item == msg::backCoverOnlyItem())
-                spec.SetSheetFlag(1, true);
+                spec.SetSheetFlag(kBackCoverSheet, true);
             break;
         }
     }

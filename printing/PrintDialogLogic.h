@@ -2,6 +2,7 @@
 // What the print dialog "印刷" decides, without its widgets: the sheets a page choice
 // selects, the cover list, and the paper-size question.
 
+#include "album/SheetRoles.h"
 #include "printing/PrintRun.h"
 
 #include <QSize>
@@ -11,7 +12,7 @@ enum class TPageChoice { AllPages, Range, Covers };
 
 struct TPrintDialogState {
     TPageChoice Choice = TPageChoice::AllPages;
-    int FirstPage = 1, LastPage = 1;  // pages count from 1 (page p is sheet p + 1)
+    int FirstPage = 1, LastPage = 1;  // pages count from 1 (sheetOfPage)
     int CoverItem = 0;                // index into CoverItems()
     QPoint Offset;                    // "左から", "上から" in 0.1 mm, -999 .. 999
 };
@@ -20,7 +21,7 @@ class TPrintDialogLogic {
 public:
     TPrintDialogLogic(int sheetCount, bool frontCover, bool backCover);
 
-    int PageCount() const { return std::max(sheetCount_ - 2, 0); }
+    int PageCount() const { return pageCountOf(sheetCount_); }
     // "表表紙+裏表紙" first when both covers exist, then "表表紙のみ", "裏表紙のみ".
     QStringList CoverItems() const;
     bool CoversEnabled() const { return !CoverItems().isEmpty(); }

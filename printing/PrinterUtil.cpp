@@ -98,22 +98,7 @@ bool IsSpooledPrinter(const IPrinterConfiguration&) {
 
 int GetJobStatus(const IPrinterConfiguration& printer, int jobId) {
     for (const auto& j : spooler().jobs(printer.DeviceName(), false))
-        if (j.id == jobId) switch (j.state) {
-                case 3:
-                    return 0;  // pending
-                case 4:
-                    return JOB_STATUS_PAUSED;  // held
-                case 5:
-                    return JOB_STATUS_PRINTING;
-                case 6:
-                    return JOB_STATUS_PAUSED | JOB_STATUS_ERROR;  // stopped
-                case 7:
-                    return JOB_STATUS_DELETED;  // canceled
-                case 8:
-                    return JOB_STATUS_ERROR;  // aborted
-                default:
-                    return JOB_STATUS_PRINTED;
-            }
+        if (j.id == jobId) return JobStateOf(j.state).StatusBits;
     return JOB_STATUS_DELETED;
 }
 

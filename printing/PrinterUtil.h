@@ -1,6 +1,7 @@
 #pragma once
 // Small routines on printers and their job queues.
 
+#include "printing/JobStates.h"
 #include "printing/PrinterConfiguration.h"
 
 #include <QRect>
@@ -31,11 +32,3 @@ TPaperSizeRange GetPaperSizeRange(IPrinterConfiguration& configuration);
 // A paper of `size` (0.1 mm, either orientation); photo-album papers also need the
 // album media type from the driver extension.
 bool IsPaperPrintable(QSize size, bool photoAlbum, IPrinterConfiguration& configuration);
-
-constexpr int JOB_STATUS_PAUSED = 0x1;
-constexpr int JOB_STATUS_ERROR = 0x2;
-constexpr int JOB_STATUS_DELETING = 0x4;
-constexpr int JOB_STATUS_SPOOLING = 0x8;
-constexpr int JOB_STATUS_PRINTING = 0x10;
-constexpr int JOB_STATUS_PRINTED = 0x80;
-constexpr int JOB_STATUS_DELETED = 0x100;

@@ -1,4 +1,5 @@
 // The spooler over CUPS (libcups 2.4).
+#include "platform/CupsPrinters.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/spooler/Spooler.h"
@@ -153,8 +154,13 @@ public:
         if (ipp_attribute_t* q =
                 cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, "print-quality"))
             c.defaultQuality = ippGetInteger(q, 0);
-        c.colorModes = keywords(d.supported("print-color-mode"));
-        c.defaultColorMode = d.defaultOf("print-color-mode");
+        CupsColourModes colour{keywords(d.supported("print-color-mode")),
+                               d.defaultOf("print-color-mode")};
+        // The server may report a colour queue as monochrome; its PPD knows better.
+        if (!colour.modes.contains(u"color"))
+            colour = colourModesWithPpd(colour, fetchQueuePpd(name));
+        c.colorModes = colour.modes;
+        c.defaultColorMode = colour.defaultMode;
         if (ipp_attribute_t* r = d.supported("printer-resolution"))
             for (int i = 0; i < ippGetCount(r); ++i) {
                 int y = 0;

@@ -6,6 +6,8 @@
 #include "objects/AlbumPhoto.h"
 
 #include <gtest/gtest.h>
+#include <array>
+#include <random>
 
 namespace {
 
@@ -168,7 +170,70 @@ std::vector<TDrawObject*> placed(Photos& photos, const std::vector<TRect>& rects
     return raw;
 }
 
+// The reading order as it was first written: the frame with the fewest remaining frames
+// before it, counted afresh for every place (cubic in the number of frames).
+std::vector<TLOAlbumPhoto*> referenceReadingOrder(const std::vector<TDrawObject*>& objects) {
+    std::vector<TLOAlbumPhoto*> rest;
+    for (TDrawObject* o : objects)
+        if (auto* p = dynamic_cast<TLOAlbumPhoto*>(o)) rest.push_back(p);
+    const auto centre = [](const TRect& r) {
+        return QPoint(int((std::int64_t(r.Left) + r.Right) / 2),
+                      int((std::int64_t(r.Top) + r.Bottom) / 2));
+    };
+    std::vector<TLOAlbumPhoto*> order;
+    while (!rest.empty()) {
+        size_t best = 0;
+        int bestCount = -1;
+        for (size_t i = 0; i < rest.size(); ++i) {
+            int count = 0;
+            for (size_t j = 0; j < rest.size(); ++j)
+                if (j != i && FrameComesBefore(rest[j]->LogBounds(), rest[i]->LogBounds())) ++count;
+            bool better = bestCount < 0 || count < bestCount;
+            if (!better && count == bestCount) {
+                const QPoint c = centre(rest[i]->LogBounds()), cb = centre(rest[best]->LogBounds());
+                better = c.y() < cb.y() || (c.y() == cb.y() && c.x() < cb.x());
+            }
+            if (better) {
+                best = i;
+                bestCount = count;
+            }
+        }
+        order.push_back(rest[best]);
+        rest.erase(rest.begin() + std::ptrdiff_t(best));
+    }
+    return order;
+}
+
 }  // namespace
+
+TEST(PhotoSequence, ReadingOrderMatchesTheFirstOrderingOnRandomLayouts) {
+    std::mt19937 random(20261213);
+    int cyclic = 0;
+    for (int layout = 0; layout < 400; ++layout) {
+        // Coarse grids give equal centres and tops, fine ones staircases and overlaps.
+        const int grid = std::array{4, 16, 300, 5000}[layout % 4];
+        const int count = 1 + int(random() % 40);
+        std::vector<TRect> rects;
+        for (int i = 0; i < count; ++i) {
+            const int left = int(random() % grid) * 10, top = int(random() % grid) * 10;
+            const int width = 10 + int(random() % grid) * 10,
+                      height = 10 + int(random() % grid) * 10;
+            rects.push_back({left, top, left + width, top + height});
+        }
+        Photos photos;
+        const auto raw = placed(photos, rects);
+        const auto expected = referenceReadingOrder(raw);
+        ASSERT_EQ(FramesInReadingOrder(raw), expected) << "layout " << layout;
+        // Layouts where the pairwise rule is not an order at all are among them.
+        for (size_t k = 1; k < expected.size(); ++k)
+            if (FrameComesBefore(expected[k]->LogBounds(), expected[k - 1]->LogBounds()) &&
+                !FrameComesBefore(expected[k - 1]->LogBounds(), expected[k]->LogBounds())) {
+                ++cyclic;
+                break;
+            }
+    }
+    EXPECT_GT(cyclic, 20);
+}
 
 TEST(PhotoSequence, ReadingOrderFollowsRowsAndCentres) {
     Photos photos;

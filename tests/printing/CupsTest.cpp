@@ -1,6 +1,7 @@
 // The spooler, the driver and the tool against a private print server (started around
 // this program by with-private-cupsd.sh): a file: queue, a cups-pdf queue and a driverless
 // queue over ippeveprinter.
+#include "platform/CupsPrinters.h"
 #include "platform/Exception.h"
 #include "platform/spooler/PrinterDriver.h"
 #include "printing/OXDI.h"
@@ -15,6 +16,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace dm = platform::devmode;
@@ -177,4 +179,42 @@ TEST_F(Cups, ToolDescribesTheQueues) {
     EXPECT_TRUE(ext.contains(QStringLiteral("dmMediaType=337")));
     EXPECT_TRUE(ext.contains(
         QStringLiteral("media-col={media-size={x-dimension=21000 y-dimension=29700}")));
+}
+
+// A colour printer whose PPD lacks the colour-device flag (the driverless queue's own PPD
+// without it): the server reports the queue as monochrome, the PPD's colour models make it
+// a colour queue again, for the driver and in the tool's description.
+TEST_F(Cups, ColourModelsOfThePpdMakeAColourQueue) {
+    const QString queue = QStringLiteral("VellumoIppNoFlag");
+    QByteArray ppd;
+    for (const QByteArray& line : platform::fetchQueuePpd(kIpp).split('\n'))
+        if (!line.startsWith("*ColorDevice:")) ppd += line + '\n';
+    ASSERT_TRUE(ppd.contains("*ColorModel RGB:"));
+    TempDir temp;
+    const QString file = temp.file(QStringLiteral("noflag.ppd"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(ppd);
+    }
+    const auto lpadmin = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("lpadmin"), args);
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(lpadmin({QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                         spooler.printer(kIpp)->port, QStringLiteral("-P"), file}));
+    const auto remove = qScopeGuard([&] { lpadmin({QStringLiteral("-x"), queue}); });
+    EXPECT_TRUE(platform::fetchQueuePpd(queue).contains("*DefaultColorModel: RGB"));
+
+    const auto caps = spooler.capabilities(queue);
+    EXPECT_EQ(caps.colorModes,
+              (QStringList{QStringLiteral("monochrome"), QStringLiteral("color")}));
+    EXPECT_EQ(caps.defaultColorMode, QStringLiteral("color"));
+    TempDir home;
+    const QString show = run(QStringLiteral(VELLUMO_TOOL),
+                             {QStringLiteral("printer"), QStringLiteral("show"), queue}, home);
+    EXPECT_TRUE(show.contains(QStringLiteral("color modes: monochrome color (default color)")))
+        << show.toStdString();
+    EXPECT_TRUE(show.contains(QStringLiteral("dmColor=2"))) << show.toStdString();
 }

@@ -1,6 +1,8 @@
 // Our printer driver and the configuration over it, on the in-memory spooler.
 #include "app/frame/AppFrame.h"
 #include "app/frame/ProgramMacros.h"
+#include "printing/JobMonitor.h"
+#include "printing/JobStates.h"
 #include "printing/Printer.h"
 #include "printing/PrinterUtil.h"
 #include "tests/printing/FakeSpooler.h"
@@ -138,4 +140,48 @@ TEST_F(Driver, NewestJobAndJobStatus) {
     EXPECT_EQ(GetNewestJobID(config), 9);  // same second: the higher id is the newer
     EXPECT_EQ(GetJobStatus(config, 7), JOB_STATUS_PRINTING);
     EXPECT_EQ(GetJobStatus(config, 42), JOB_STATUS_DELETED);
+}
+
+// The status bits, the wait of the job monitor and the tool's final state all read a job's
+// state the same way: every state from "not found" to beyond the known ones.
+TEST_F(Driver, JobStatesReadAlikeEverywhere) {
+    const QString printer = QStringLiteral("Photo");
+    TPrinterConfiguration config(printer, {});
+    Printer().SetPrinter(printer, {}, {}, {});
+    auto& jobs = spooler.printer_(printer).jobs;
+    const struct {
+        int state;
+        const char* name;
+        int bits;
+        bool done;
+    } expected[] = {
+        {3, "pending", 0, false},
+        {4, "held", JOB_STATUS_PAUSED, false},
+        {5, "processing", JOB_STATUS_PRINTING, false},
+        {6, "stopped", JOB_STATUS_PAUSED | JOB_STATUS_ERROR, false},
+        {7, "canceled", JOB_STATUS_DELETED, true},
+        {8, "aborted", JOB_STATUS_ERROR, true},
+        {9, "completed", JOB_STATUS_PRINTED, true},
+        {12, "unknown", JOB_STATUS_PRINTED, true},
+        {1, "unknown", JOB_STATUS_PRINTED, false},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.state);
+        jobs = {{5, {}, e.state, 1000}};
+        EXPECT_EQ(JobStateName(e.state), QLatin1String(e.name));
+        EXPECT_EQ(GetJobStatus(config, 5), e.bits);
+        EXPECT_EQ(TPrintJobWait(5).Poll(), e.done);
+        if (e.done) {
+            EXPECT_EQ(WaitForJobState(printer, 5, 60), e.state);
+        }
+    }
+    // A job that is not done is waited for until the time is up; then its state stands.
+    jobs = {{5, {}, 5, 1000}};
+    EXPECT_EQ(WaitForJobState(printer, 5, 1), 5);
+    // A job that has left the queue.
+    jobs.clear();
+    EXPECT_EQ(GetJobStatus(config, 5), JOB_STATUS_DELETED);
+    EXPECT_TRUE(TPrintJobWait(5).Poll());
+    EXPECT_EQ(WaitForJobState(printer, 5, 60), 0);
+    EXPECT_EQ(JobStateName(0), QStringLiteral("unknown"));
 }

@@ -6,23 +6,22 @@
 // saves it with SaveToFile.
 
 #include "album/AlbumSequenceContext.h"
+#include "album/FaceRendering.h"
 #include "album/LabelData.h"
 #include "album/Messages.h"
+#include "album/NewAlbum.h"
 #include "album/PageLimits.h"
 #include "album/PreviewReader.h"
+#include "album/SheetRoles.h"
 #include "app/DataMain.h"
 #include "document/Messages.h"
 #include "document/ProductDB.h"
 #include "document/stream/Stream.h"
 #include "drawing/DOList.h"
 #include "drawing/DrawObject.h"
-#include "drawing/FaceObjects.h"
 #include "imaging/Messages.h"
 #include "imaging/picture/Graphic.h"
 #include "objects/AlbumPhoto.h"
-#include "paper/ExtraPaperInfo.h"
-#include "paper/ImagePaperInfo.h"
-#include "paper/MatrixPaperInfo.h"
 #include "paper/PapersV2.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTime.h"
@@ -119,19 +118,6 @@ QStringList classesOf(const TDOList& list) {
     return names;
 }
 
-// The paper with the extras the catalogue keeps for it.
-void setPaperWithExtras(TLabelData& data, const TPapersV2& papers, const TPaperInfo& paper) {
-    data.SetSheetPaper(paper);
-    const auto extra = [&](const QString& store) {
-        return papers.LoadPaperExtra(store, paper.PaperName());
-    };
-    const auto ex = extra(TPapersV2::ExtraInfos);
-    data.SetPaperExtra(dynamic_cast<const TExPaperInfo*>(ex.get()));
-    const auto image = extra(TPapersV2::PaperImages);
-    data.SetImageExtra(dynamic_cast<const TImagePaperInfo*>(image.get()));
-    const auto album = extra(TPapersV2::ExtraAlbumInfo);
-    data.SetAlbumExtra(dynamic_cast<const TExAlbumInfo*>(album.get()));
-}
 void printFrames(TLabelData& data);
 
 int albumNew(const ToolCommand& command, const QStringList& args) {
@@ -149,16 +135,7 @@ int albumNew(const ToolCommand& command, const QStringList& args) {
         parser.isSet(cover) ? cataloguePaper(papers, parser.value(cover)) : nullptr;
     TLabelData data;
     fillFromProductDB(data);
-    for (int sheet = 0; sheet < 2; ++sheet) {
-        data.SelectSheet(sheet);
-        if (coverPaper) setPaperWithExtras(data, papers, *coverPaper);
-        data.FaceInit = true;
-    }
-    data.SelectSheet(2);
-    setPaperWithExtras(data, papers, *page);
-    data.FaceInit = false;
-    data.SelectSheet(0);
-    data.SetModified(false);
+    SetUpNewAlbum(data, papers, *page, coverPaper.get());
     saveAlbum(data, words[3]);
     return 0;
 }
@@ -229,11 +206,6 @@ void printFrames(TLabelData& data) {
     list.FreeAll();
 }
 
-// The first page with frames, laid out when it never was: where fills start.
-int firstPage(TLabelData& data) {
-    return std::min(2, data.SheetCount() - 1);
-}
-
 int albumFill(const ToolCommand& command, const QStringList& args) {
     const auto a = parseFaceArgs(command, args, false);
     if (!a || a->words.size() < 3) return usageError(command);
@@ -242,7 +214,8 @@ int albumFill(const ToolCommand& command, const QStringList& args) {
     context.OnCounter = [](const QString& text) { out(text); };
     QString refused;
     context.OnMessage = [&refused](const QString& text) { refused = text; };
-    context.Open(a->sheet >= 0 ? a->sheet : firstPage(*data));
+    // Fills start on page 1, laid out when it never was.
+    context.Open(a->sheet >= 0 ? a->sheet : firstPageOrLastSheet(data->SheetCount()));
     const TSequenceResult result = FillEmptyFrames(context, int(a->words.size()) - 2);
     context.Finish();
     saveAlbum(*data, a->words[1]);
@@ -278,25 +251,7 @@ int albumCorrect(const ToolCommand& command, const QStringList& args) {
     const auto a = parseFaceArgs(command, args, false);
     if (!a || a->words.size() != 2 || a->filter < 0) return usageError(command);
     const auto data = openAlbum(a->words[1]);
-    const int first = a->sheet >= 0 ? a->sheet : 0;
-    const int last = a->sheet >= 0 ? a->sheet : data->SheetCount() - 1;
-    for (int sheet = first; sheet <= last; ++sheet) {
-        data->SelectSheet(sheet);
-        TDOList list;
-        data->LoadFaceObjects(0, list);
-        bool changed = false;
-        for (TDrawObject* o : list)
-            if (auto* p = dynamic_cast<TLOAlbumPhoto*>(o);
-                p && p->NormalizeFilter()->FilterNo() != a->filter) {
-                p->NormalizeFilter()->SetFilterNo(a->filter);
-                changed = true;
-            }
-        if (changed) {
-            list.Reverse();  // front-most first
-            data->SaveFaceObjects(0, list);
-        }
-        list.FreeAll();
-    }
+    SetPhotoCorrection(*data, a->filter, a->sheet);
     saveAlbum(*data, a->words[1]);
     return 0;
 }
@@ -353,17 +308,7 @@ int albumRender(const ToolCommand& command, const QStringList& args) {
     const auto a = parseFaceArgs(command, args, true);
     if (!a || a->words.size() != 3) return usageError(command);
     const auto data = openAlbum(a->words[1]);
-    data->SelectSheet(a->sheet);
-    TDOList list;
-    data->LoadFaceObjects(a->face, list);
-    if (a->print) SwitchToPrintRendering(list.Items());
-    TFaceInfo face;
-    data->LayoutPaper().GetFaceInfo(0, face);
-    QImage image;
-    RenderFaceObjects(face, list, image, 100, a->dpi);
-    list.FreeAll();
-    image.setDotsPerMeterX(qRound(a->dpi / 0.0254));
-    image.setDotsPerMeterY(qRound(a->dpi / 0.0254));
+    const QImage image = RenderSheetFace(*data, a->sheet, a->face, a->dpi, a->print);
     writePngFile(image, a->words[2]);
     return 0;
 }

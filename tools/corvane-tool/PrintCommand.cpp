@@ -4,6 +4,7 @@
 // render takes them) or only their outlines. Prints each job's id and its final state.
 
 #include "album/LabelData.h"
+#include "album/SheetRoles.h"
 #include "document/Messages.h"
 #include "document/stream/Stream.h"
 #include "drawing/DOList.h"
@@ -13,6 +14,7 @@
 #include "platform/Messages.h"
 #include "platform/spooler/Spooler.h"
 #include "printing/AlbumPrint.h"
+#include "printing/JobStates.h"
 #include "printing/PrintSite.h"
 #include "printing/Printer.h"
 #include "tools/Messages.h"
@@ -20,31 +22,6 @@
 #include "tools/corvane-tool/Tool.h"
 
 #include <QFileInfo>
-#include <QThread>
-
-namespace {
-
-QString jobStateName(int state) {
-    static const char* names[] = {"pending",  "held",    "processing", "stopped",
-                                  "canceled", "aborted", "completed"};
-    return state >= 3 && state <= 9 ? QString::fromLatin1(names[state - 3])
-                                    : QStringLiteral("unknown");
-}
-
-// The job's state once it has left the queue, or as it stands after `seconds`.
-int finalJobState(const QString& printer, int job, int seconds) {
-    int state = 0;
-    for (int i = 0; i < seconds * 10; ++i) {
-        state = 0;
-        for (const auto& j : platform::systemSpooler().jobs(printer, false))
-            if (j.id == job) state = j.state;
-        if (state == 0 || state >= 7) break;
-        QThread::msleep(100);
-    }
-    return state;
-}
-
-}  // namespace
 
 int runPrint(const ToolCommand& command, const QStringList& args) {
     QCommandLineParser parser;
@@ -106,7 +83,7 @@ int runPrint(const ToolCommand& command, const QStringList& args) {
             out(job == 0 ? QStringLiteral("job 0: completed")
                          : QStringLiteral("job %1: %2")
                                .arg(job)
-                               .arg(jobStateName(finalJobState(printer, job, 60))));
+                               .arg(JobStateName(WaitForJobState(printer, job, 60))));
         ReplacePrinter(nullptr);
     };
     if (album) {
@@ -114,9 +91,9 @@ int runPrint(const ToolCommand& command, const QStringList& args) {
         data.LoadFromFile(plain[0]);
         if (parser.isSet(sheetsOpt))
             spec.SelectSheets(parser.value(sheetsOpt), data.SheetCount());
-        else  // every page; a document without pages prints its sheets
-            for (int i = data.SheetCount() > 2 ? 2 : 0; i < data.SheetCount(); ++i)
-                spec.SetSheetFlag(i, true);
+        else
+            for (const int sheet : defaultPrintSheets(data.SheetCount()))
+                spec.SetSheetFlag(sheet, true);
         choosePrinter();
         TAlbumPrintHooks hooks;
         hooks.BandingOverride = banding;

@@ -2,15 +2,13 @@
 // draw site, at a chosen resolution, with the objects of a draw-object list or, without
 // them, the face as an empty one looks. Backgrounds in the list take the face's shape.
 
+#include "album/FaceRendering.h"
 #include "document/Messages.h"
 #include "document/stream/Stream.h"
-#include "drawing/BlankFace.h"
 #include "drawing/DOList.h"
 #include "drawing/DrawObject.h"
-#include "drawing/FaceObjects.h"
-#include "drawing/Scaler.h"
+#include "imaging/FaceInfo.h"
 #include "imaging/Messages.h"
-#include "objects/BackImage.h"
 #include "paper/Papers.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -24,22 +22,6 @@
 namespace {
 
 constexpr int kDefaultDpi = 254;
-
-// The empty face at `dpi`, in a picture of its outer rectangle.
-QImage blankFace(const TFaceInfo& face, int dpi) {
-    TScaler scaler;
-    scaler.SetUnitDPI(254);
-    const TRect outer = face.OuterRect();
-    const TRect device = scaler.LogRectToDev(dpi, TRect{0, 0, outer.Width(), outer.Height()});
-    QImage image(std::max(device.Width(), 1), std::max(device.Height(), 1), QImage::Format_RGB32);
-    image.fill(0xFFFFFFFF);
-    platform::DeviceDescriptor target;
-    target.dpiX = target.dpiY = dpi;
-    TCanvas canvas(image, target);
-    scaler.PrepareCanvas(canvas);
-    PaintBlankFace(canvas, face, true);
-    return image;
-}
 
 }  // namespace
 
@@ -87,30 +69,18 @@ int runRender(const ToolCommand& command, const QStringList& args) {
     TFaceInfo face;
     paper->GetFaceInfo(faceIndex, face);
 
-    TDOList objects;
-    if (!objectsFile.isEmpty()) {
-        TFileStream stream(objectsFile, TFileStream::OpenRead);
-        objects.LoadFromStream(stream);
-    }
-    // Backgrounds take the shape and rectangle of the face they are drawn on.
-    TFaceInfo relative = face;
-    const TRect outer = face.OuterRect();
-    relative.FaceRect = {face.FaceRect.Left - outer.Left, face.FaceRect.Top - outer.Top,
-                         face.FaceRect.Right - outer.Left, face.FaceRect.Bottom - outer.Top};
-    for (TDrawObject* o : objects) {
-        if (auto* back = dynamic_cast<TLOBackImage*>(o)) {
-            back->SetFaceInfo(relative);
-            back->SetLogBounds({0, 0, outer.Width(), outer.Height()});
-        }
-    }
     QImage image;
-    if (objectsFile.isEmpty())
-        image = blankFace(face, dpi);
-    else
-        RenderFaceObjects(face, objects, image, 100, dpi);
-    objects.FreeAll();
-    image.setDotsPerMeterX(qRound(dpi / 0.0254));
-    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    if (objectsFile.isEmpty()) {
+        image = RenderBlankFace(face, dpi);
+    } else {
+        TDOList objects;
+        {
+            TFileStream stream(objectsFile, TFileStream::OpenRead);
+            objects.LoadFromStream(stream);
+        }
+        image = RenderPaperFace(face, objects, dpi);
+        objects.FreeAll();
+    }
     writePngFile(image, outFile);
     return 0;
 }
