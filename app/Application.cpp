@@ -13,7 +13,8 @@ void ReportUncaughtError(const std::exception& e) {
         // The folder named is the one temporary files go to, which a full disk affects.
         f->MessageBox(
             platform::format(
-                QStringLiteral("作業に必要なメモリが不足しています。\r\n\r\n[ファイル(F)]-[環境設定(E)]でイメージサイズの制限をするか、\r\n%sドライブの空き容量を増やしてください。\r\n\r\n必要以上に高解像度の画像を貼り付けている場合は\r\nこれを削除してください。"),
+                QStringLiteral(
+                    "作業に必要なメモリが不足しています。\r\n\r\n[ファイル(F)]-[環境設定(E)]でイメージサイズの制限をするか、\r\n%sドライブの空き容量を増やしてください。\r\n\r\n必要以上に高解像度の画像を貼り付けている場合は\r\nこれを削除してください。"),
                 platform::tempFolder()),
             {mbOK});
         return;

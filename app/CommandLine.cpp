@@ -8,7 +8,8 @@
 #include <QStringDecoder>
 
 bool IsCompoundFile(const QString& path) {
-    static const char kSignature[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
+    static const char kSignature[8] = {'\xD0', '\xCF', '\x11', '\xE0',
+                                       '\xA1', '\xB1', '\x1A', '\xE1'};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     return f.read(8) == QByteArray(kSignature, 8);

@@ -37,7 +37,8 @@ void TfrmMain::buildMenus() {
     QAction* about = help->addAction(QStringLiteral("バージョン情報(&A)..."));
     connect(about, &QAction::triggered, this, [this] {
         data_.Frame().MessageBox(
-            format(QStringLiteral("$(AppName) %s"), QStringLiteral(VELLUMO_VERSION_STRING)), {mbOK});
+            format(QStringLiteral("$(AppName) %s"), QStringLiteral(VELLUMO_VERSION_STRING)),
+            {mbOK});
     });
     const bool hints = f.ReadBool(QStringLiteral("DefaultShowHint"), true);
     setToolTipDuration(hints ? -1 : 0);
@@ -53,7 +54,9 @@ void TfrmMain::SetDocumentName(const QString& name) {
     updateTitle();
 }
 
-void TfrmMain::updateTitle() { setWindowTitle(DocumentTitle()); }
+void TfrmMain::updateTitle() {
+    setWindowTitle(DocumentTitle());
+}
 
 void TfrmMain::ShowStartMenu() {
     panel_->setText(data_.Frame().ExpandOrKeep(QStringLiteral("$(AppName)")));

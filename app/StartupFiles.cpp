@@ -2,9 +2,9 @@
 
 #include "app/frame/AppFrame.h"
 #include "document/ProductDB.h"
-#include "paper/PapersV2.h"
 #include "objects/AlbumPhotoShared.h"
 #include "paper/Papers.h"
+#include "paper/PapersV2.h"
 #include "paper/Purpose.h"
 #include "platform/Format.h"
 #include "platform/UserFolders.h"

@@ -139,4 +139,3 @@ BENCHMARK(BM_PlainWriteRead200MB)->Unit(benchmark::kMillisecond)->Iterations(3)-
 BENCHMARK(BM_CfbSmallAppends64MB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CfbCreate10000Elements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CfbOpen10000Elements)->Unit(benchmark::kMillisecond);
-

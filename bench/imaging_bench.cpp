@@ -7,7 +7,8 @@
 
 static void BM_BlendA4Face254dpi(benchmark::State& state) {
     const QSize a4(2100, 2970);
-    QImage dest(a4, QImage::Format_RGB32), src(a4, QImage::Format_RGB32), mask(a4, QImage::Format_Grayscale8);
+    QImage dest(a4, QImage::Format_RGB32), src(a4, QImage::Format_RGB32),
+        mask(a4, QImage::Format_Grayscale8);
     dest.fill(qRgb(200, 180, 160));
     src.fill(qRgb(20, 40, 60));
     for (int y = 0; y < a4.height(); ++y)

@@ -50,8 +50,16 @@ TCanvasSaver::~TCanvasSaver() {
 std::unique_ptr<TCanvasSaver> SaveCanvas(TCanvas& canvas, bool saveState) {
     return std::make_unique<TCanvasSaver>(canvas, saveState);
 }
-std::unique_ptr<TClipSaver> SaveClip(TCanvas& canvas) { return std::make_unique<TClipSaver>(canvas); }
-std::unique_ptr<TCanvasLocker> LockCanvas(TCanvas& canvas) { return std::make_unique<TCanvasLocker>(canvas); }
-std::unique_ptr<TBitmapCanvasProtector> ProtectBitmapCanvases() { return std::make_unique<TBitmapCanvasProtector>(); }
+std::unique_ptr<TClipSaver> SaveClip(TCanvas& canvas) {
+    return std::make_unique<TClipSaver>(canvas);
+}
+std::unique_ptr<TCanvasLocker> LockCanvas(TCanvas& canvas) {
+    return std::make_unique<TCanvasLocker>(canvas);
+}
+std::unique_ptr<TBitmapCanvasProtector> ProtectBitmapCanvases() {
+    return std::make_unique<TBitmapCanvasProtector>();
+}
 
-bool HasDIBSection(const TCanvas& canvas) { return !canvas.image().isNull(); }
+bool HasDIBSection(const TCanvas& canvas) {
+    return !canvas.image().isNull();
+}

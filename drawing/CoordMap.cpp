@@ -22,4 +22,6 @@ void TCoordMap::Restore(TCanvas& canvas) const {
     canvas.setMapping(m);
 }
 
-void TCoordMap::ResetMapping(TCanvas& canvas) { canvas.setMapping(platform::Mapping{}); }
+void TCoordMap::ResetMapping(TCanvas& canvas) {
+    canvas.setMapping(platform::Mapping{});
+}

@@ -22,7 +22,6 @@ namespace {
 constexpr TColor kBlue = 0xFF0000;
 constexpr int kBlendMargin = 5;  // logical units around the clip box, as CreateImage uses
 
-
 // The part of `canvas` that can be painted, in its pixels.
 QRegion paintableRegion(const TCanvas& canvas) {
     return canvas.clipRegion().value_or(QRegion(canvas.image().rect()));

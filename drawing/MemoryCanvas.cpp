@@ -13,7 +13,8 @@ void TMemoryCanvas::SetPixelsPerInch(int dpi) {
 }
 
 platform::DeviceDescriptor TMemoryCanvas::device() const {
-    platform::DeviceDescriptor d = reference_.value_or(platform::DeviceDescriptor{ScreenDPI(), ScreenDPI()});
+    platform::DeviceDescriptor d =
+        reference_.value_or(platform::DeviceDescriptor{ScreenDPI(), ScreenDPI()});
     if (pixelsPerInch_ > 0) d.dpiX = d.dpiY = pixelsPerInch_;
     return d;
 }
@@ -23,7 +24,9 @@ TCanvas& TMemoryCanvas::Canvas() {
     return *canvas_;
 }
 
-void TMemoryCanvas::SelectBitmap(QImage& bitmap) { Canvas().selectImage(bitmap); }
+void TMemoryCanvas::SelectBitmap(QImage& bitmap) {
+    Canvas().selectImage(bitmap);
+}
 
 void TMemoryCanvas::DeselectBitmap() {
     if (!canvas_) return;

@@ -13,7 +13,7 @@ public:
     TOffscreenBitmap(const TOffscreenBitmap&) = delete;
     TOffscreenBitmap& operator=(const TOffscreenBitmap&) = delete;
 
-    QImage Image;  // Format_RGB32
+    QImage Image;       // Format_RGB32
     TRect LogicalRect;  // the part of the source canvas it covers
     TRect DeviceRect;   // the same in the source canvas's pixels
     TCanvas& Canvas() { return *canvas_; }
@@ -27,5 +27,5 @@ private:
 // Canvases draw on 32-bit pictures only. A caller that needs another pixel format (the
 // 8-bit grey alpha map of a blend, say) draws here and converts the finished Image with
 // QImage::convertToFormat, the one place where the format changes.
-std::unique_ptr<TOffscreenBitmap> CreateOffscreenBitmap(TCanvas& canvas, const TRect& logicalRect, int margin,
-                                                        bool copyBackground);
+std::unique_ptr<TOffscreenBitmap> CreateOffscreenBitmap(TCanvas& canvas, const TRect& logicalRect,
+                                                        int margin, bool copyBackground);

@@ -50,7 +50,9 @@ const std::array<std::int32_t, 1025>& TAALineRec::SlopeTable() {
     return table;
 }
 
-TAALineRec::TAALineRec() : profile_(makeProfile()) { SlopeTable(); }
+TAALineRec::TAALineRec() : profile_(makeProfile()) {
+    SlopeTable();
+}
 
 void TAALineRec::LineTo(QPoint p) {
     const QPoint from = current_;

@@ -17,7 +17,9 @@ double normalised(double a) {
     return a;
 }
 
-double angleAbout(double cx, double cy, QPoint p) { return normalised(std::atan2(p.y() - cy, p.x() - cx)); }
+double angleAbout(double cx, double cy, QPoint p) {
+    return normalised(std::atan2(p.y() - cy, p.x() - cx));
+}
 
 // 1, 0 or -1: the side of P relative to the chord S→E.
 int orientation(QPoint s, QPoint e, double px, double py) {
@@ -36,7 +38,9 @@ double quadratic(double s, double p, double e, double t) {
     return s + t * (-3 * s + 4 * p - e) + 2 * t * t * (s - 2 * p + e);
 }
 
-bool drawnAsQuadratic(int bulge, int radius) { return std::abs(bulge) <= 20 || radius > 7999; }
+bool drawnAsQuadratic(int bulge, int radius) {
+    return std::abs(bulge) <= 20 || radius > 7999;
+}
 
 }  // namespace
 
@@ -87,7 +91,8 @@ QPoint MiddleFromBulge(QPoint s, QPoint e, int bulge) {
     const double dx = e.x() - s.x(), dy = e.y() - s.y();
     const double d = std::hypot(dx, dy);
     if (d < 0.1) return s;
-    return {int(std::trunc(s.x() + dx / 2 + dy * b / d)), int(std::trunc(s.y() + dy / 2 - dx * b / d))};
+    return {int(std::trunc(s.x() + dx / 2 + dy * b / d)),
+            int(std::trunc(s.y() + dy / 2 - dx * b / d))};
 }
 
 bool ArcFromChord(QPoint s, QPoint e, int bulge, TArcRec& arc) {
@@ -118,8 +123,12 @@ QPoint ArcPointAt(const TArcRec& a, double angle) {
             a.CenterY + roundHalfAway(a.Radius * std::sin(angle))};
 }
 
-QPoint ArcStartPoint(const TArcRec& a) { return ArcPointAt(a, a.StartAngle); }
-QPoint ArcEndPoint(const TArcRec& a) { return ArcPointAt(a, a.EndAngle); }
+QPoint ArcStartPoint(const TArcRec& a) {
+    return ArcPointAt(a, a.StartAngle);
+}
+QPoint ArcEndPoint(const TArcRec& a) {
+    return ArcPointAt(a, a.EndAngle);
+}
 
 QPoint ArcMiddlePoint(const TArcRec& a) {
     double m = (a.StartAngle + a.EndAngle) / 2;
@@ -132,7 +141,8 @@ QPoint ArcMiddlePoint(const TArcRec& a) {
 
 TRect ArcBounds(const TArcRec& a) {
     const QPoint s = ArcStartPoint(a), e = ArcEndPoint(a);
-    TRect r{std::min(s.x(), e.x()), std::min(s.y(), e.y()), std::max(s.x(), e.x()), std::max(s.y(), e.y())};
+    TRect r{std::min(s.x(), e.x()), std::min(s.y(), e.y()), std::max(s.x(), e.x()),
+            std::max(s.y(), e.y())};
     const double st = a.StartAngle, en = a.EndAngle;
     const int quarterS = int(st / (M_PI / 2)), quarterE = int(en / (M_PI / 2));
     const double extremes[4] = {0, M_PI / 2, M_PI, 3 * M_PI / 2};
@@ -167,7 +177,8 @@ std::vector<QPoint> ThinArcPolyline(QPoint s, QPoint p, QPoint e) {
     double t0 = a.StartAngle;
     if (t0 > a.EndAngle) t0 -= kTwoPi;
     pts.push_back(truncatedPoint(a, a.Radius, t0));
-    for (int k = 1; t0 + k * step <= a.EndAngle - step; ++k) pts.push_back(truncatedPoint(a, a.Radius, t0 + k * step));
+    for (int k = 1; t0 + k * step <= a.EndAngle - step; ++k)
+        pts.push_back(truncatedPoint(a, a.Radius, t0 + k * step));
     pts.push_back(truncatedPoint(a, a.Radius, a.EndAngle));
     return pts;
 }
@@ -179,9 +190,11 @@ void bandEdge(const TArcRec& a, double rho, double from, double to, std::vector<
     const double step = kTwoPi / (rho >= 500 ? 90 : 60);
     out.push_back(truncatedPoint(a, rho, from));
     if (to >= from)
-        for (int k = 1; from + k * step <= to - step; ++k) out.push_back(truncatedPoint(a, rho, from + k * step));
+        for (int k = 1; from + k * step <= to - step; ++k)
+            out.push_back(truncatedPoint(a, rho, from + k * step));
     else
-        for (int k = 1; from - k * step >= to + step; ++k) out.push_back(truncatedPoint(a, rho, from - k * step));
+        for (int k = 1; from - k * step >= to + step; ++k)
+            out.push_back(truncatedPoint(a, rho, from - k * step));
     out.push_back(truncatedPoint(a, rho, to));
 }
 
@@ -234,8 +247,10 @@ std::vector<QPoint> ThickArcPolygon(QPoint s, QPoint p, QPoint e, int penWidth) 
         } else {
             const Offsets next = offsetsAt(xs[i], ys[i], xs[i + 1], ys[i + 1], half, xs[i], ys[i]);
             const Offsets prev = offsetsAt(xs[i - 1], ys[i - 1], xs[i], ys[i], half, xs[i], ys[i]);
-            side[i] = {{averaged(next.first.x(), prev.first.x()), averaged(next.first.y(), prev.first.y())},
-                       {averaged(next.second.x(), prev.second.x()), averaged(next.second.y(), prev.second.y())}};
+            side[i] = {{averaged(next.first.x(), prev.first.x()),
+                        averaged(next.first.y(), prev.first.y())},
+                       {averaged(next.second.x(), prev.second.x()),
+                        averaged(next.second.y(), prev.second.y())}};
         }
     }
     pts.push_back(side[0].first);

@@ -35,7 +35,9 @@ public:
     TRect OuterRect() const;
     TRect HoleRect() const;
     TRect HoleOutlineRect() const;
-    bool HasHole() const { return FaceShape == fsDoughnut || FaceShape == fsRectCD || FaceShape == fsBarrelCD; }
+    bool HasHole() const {
+        return FaceShape == fsDoughnut || FaceShape == fsRectCD || FaceShape == fsBarrelCD;
+    }
     bool IsRounded() const { return FaceShape == fsRoundRect || FaceShape == fsRectCD; }
 
     void SetSquareHole(int size) { CutCenterWidth = CutCenterHeight = size; }

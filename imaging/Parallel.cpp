@@ -12,4 +12,6 @@ int ImagingThreads() {
     return n > 0 ? n : int(std::min(2u, std::max(1u, std::thread::hardware_concurrency())));
 }
 
-void SetImagingThreads(int n) { g_threads.store(std::max(0, n), std::memory_order_relaxed); }
+void SetImagingThreads(int n) {
+    g_threads.store(std::max(0, n), std::memory_order_relaxed);
+}

@@ -45,7 +45,9 @@ void TStroke::SubdivideLines() {
         const double dx = to.x() - from.x(), dy = to.y() - from.y();
         const double len = std::hypot(dx, dy);
         for (int i = 1; 8.0 * i < len; ++i)
-            out.Add({roundHalfAway(from.x() + dx * 8 * i / len), roundHalfAway(from.y() + dy * 8 * i / len)}, ptLineTo);
+            out.Add({roundHalfAway(from.x() + dx * 8 * i / len),
+                     roundHalfAway(from.y() + dy * 8 * i / len)},
+                    ptLineTo);
     };
     const int n = Count();
     for (int i = 0; i < n; ++i) {
@@ -54,7 +56,8 @@ void TStroke::SubdivideLines() {
         if (t == ptLineTo || t == ptLineToClose) {
             walk(prev, p);
             prev = p;
-            const bool lineFollows = i + 1 < n && (types_[size_t(i) + 1] == ptLineTo || types_[size_t(i) + 1] == ptLineToClose);
+            const bool lineFollows = i + 1 < n && (types_[size_t(i) + 1] == ptLineTo ||
+                                                   types_[size_t(i) + 1] == ptLineToClose);
             if (t == ptLineToClose) {
                 const int before = out.Count();
                 walk(p, start);
@@ -83,7 +86,8 @@ namespace {
 
 // Walks the outline, handing device points to `moveTo`, `lineTo` and `close`.
 template <class Move, class Line, class Close>
-void walkDevice(const TStroke& s, const platform::Mapping& map, Move&& moveTo, Line&& lineTo, Close&& close) {
+void walkDevice(const TStroke& s, const platform::Mapping& map, Move&& moveTo, Line&& lineTo,
+                Close&& close) {
     QPoint current{0, 0}, start{0, 0}, startDev = map.toDevice(QPoint(0, 0)), lastDev = startDev;
     const int n = s.Count();
     for (int i = 0; i < n; ++i) {
@@ -148,7 +152,10 @@ std::vector<TFlatFigure> TStroke::Flatten(const platform::Mapping& map) const {
         return figures;
     }
     walkDevice(
-        *this, map, [&](QPoint p) { figures.push_back({{p}, false}); },
+        *this, map,
+        [&](QPoint p) {
+            figures.push_back({{p}, false});
+        },
         [&](QPoint p) {
             if (figures.empty()) figures.push_back({{map.toDevice(QPoint(0, 0))}, false});
             figures.back().points.push_back(p);
@@ -180,9 +187,9 @@ void TStroke::SetEllipsePath(const TRect& r) {
     const int a = roundHalfAway(r.Width() * kKappa / 2), b = roundHalfAway(r.Height() * kKappa / 2);
     const int L = r.Left, T = r.Top, R = r.Right, B = r.Bottom;
     Add({R, cy}, ptMoveTo);
-    for (QPoint p : {QPoint(R, cy - b), QPoint(cx + a, T), QPoint(cx, T), QPoint(cx - a, T), QPoint(L, cy - b),
-                     QPoint(L, cy), QPoint(L, cy + b), QPoint(cx - a, B), QPoint(cx, B), QPoint(cx + a, B),
-                     QPoint(R, cy + b)})
+    for (QPoint p : {QPoint(R, cy - b), QPoint(cx + a, T), QPoint(cx, T), QPoint(cx - a, T),
+                     QPoint(L, cy - b), QPoint(L, cy), QPoint(L, cy + b), QPoint(cx - a, B),
+                     QPoint(cx, B), QPoint(cx + a, B), QPoint(R, cy + b)})
         Add(p, ptBezierTo);
     Add({R, cy}, ptBezierToClose);
 }

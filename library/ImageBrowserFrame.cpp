@@ -136,7 +136,10 @@ TfrmImageBrowser::TfrmImageBrowser(QWidget* parent) : QWidget(parent) {
     idle_ = std::make_unique<TIdleSubscription>([this] { IdleStep(); });
     // A result wakes the event loop at once (an empty queued call), so the next idle
     // moment takes it without waiting for the timer.
-    loader_.OnResult = [this] { QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection); };
+    loader_.OnResult = [this] {
+        QMetaObject::invokeMethod(
+            this, [] {}, Qt::QueuedConnection);
+    };
     SetCellSize(150);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/DynamicLibrary.h"
 
-#include <QFile>
 #include <dlfcn.h>
+#include <QFile>
 
 namespace platform {
 

@@ -26,9 +26,9 @@ private:
 };
 
 // Declares an error class derived from `Base` that reports `Name` as its class name.
-#define VELLUMO_DECLARE_EXCEPTION(Name, Base)                                 \
-    class Name : public Base {                                                \
-    public:                                                                   \
-        using Base::Base;                                                     \
-        const char* className() const noexcept override { return #Name; }     \
+#define VELLUMO_DECLARE_EXCEPTION(Name, Base)                             \
+    class Name : public Base {                                            \
+    public:                                                               \
+        using Base::Base;                                                 \
+        const char* className() const noexcept override { return #Name; } \
     }

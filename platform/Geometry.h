@@ -15,7 +15,9 @@ struct TRect {
     constexpr bool operator==(const TRect&) const = default;
 
     QRect toQRect() const { return QRect(Left, Top, Width(), Height()); }
-    static TRect fromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+    static TRect fromQRect(const QRect& r) {
+        return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
     // Grows the rectangle so that it includes the point (as a coordinate, not a pixel).
     void include(QPoint p) {
         Left = std::min(Left, p.x());
@@ -26,7 +28,9 @@ struct TRect {
 };
 
 // Rounds half away from zero, the rounding most geometry uses.
-inline int roundHalfAway(double v) { return int(v < 0 ? v - 0.5 : v + 0.5); }
+inline int roundHalfAway(double v) {
+    return int(v < 0 ? v - 0.5 : v + 0.5);
+}
 
 // `p` turned about the origin by `degrees`, clockwise on a page whose y axis points
 // down, rounded half away from zero.

@@ -102,7 +102,9 @@ QString fromCp932(const char* data, qsizetype size) {
     return QString(reinterpret_cast<const QChar*>(buf.data()), qsizetype(units));
 }
 
-QString fromCp932(const QByteArray& bytes) { return fromCp932(bytes.constData(), bytes.size()); }
+QString fromCp932(const QByteArray& bytes) {
+    return fromCp932(bytes.constData(), bytes.size());
+}
 
 bool isCp932Representable(const QString& text) {
     bool ok = true;

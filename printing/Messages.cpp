@@ -89,7 +89,6 @@ QString backCoverOnlyItem() {
     return QStringLiteral("裏表紙のみ");
 }
 
-
 QString printDialogTitle() {
     return QStringLiteral("印刷");
 }
@@ -145,16 +144,19 @@ QString selectMediaType() {
     return QStringLiteral("用紙種類を選択してください");
 }
 QString paperSizeDiffersQuestion() {
-    return QStringLiteral("プリンタ設定とアルバムデータの用紙サイズが異なります。\r\nこのまま印刷しますか？");
+    return QStringLiteral(
+        "プリンタ設定とアルバムデータの用紙サイズが異なります。\r\nこのまま印刷しますか？");
 }
 QString noPagesToPrint() {
     return QStringLiteral("印刷するページがありません。印刷ページを正しく選択してください。");
 }
 QString albumSheetPaperNotice() {
-    return QStringLiteral("12枚つづりのフォトアルバム用紙に印刷します。\r\n\r\n用紙が正しくセットされていることを確認してください");
+    return QStringLiteral(
+        "12枚つづりのフォトアルバム用紙に印刷します。\r\n\r\n用紙が正しくセットされていることを確認してください");
 }
 QString printWithoutKvrQuestion() {
-    return QStringLiteral("写真の補整方法に「Kivrana」が設定されていますが、\r\n現在のプリンタ設定では最適な印刷結果が得られません。\r\n\r\n「Kivrana」補整を解除して印刷を続行しますか？");
+    return QStringLiteral(
+        "写真の補整方法に「Kivrana」が設定されていますが、\r\n現在のプリンタ設定では最適な印刷結果が得られません。\r\n\r\n「Kivrana」補整を解除して印刷を続行しますか？");
 }
 
 }  // namespace msg

@@ -83,7 +83,8 @@ TPrintDialog::TPrintDialog(QWidget* parent, TLabelData& data, TPrintDialogState&
     pageGrid->addWidget(last_, 3, 1);
     pageGrid->addWidget(covers_, 4, 0, 1, 2);
     pageGrid->addWidget(coverList_, 5, 0, 1, 2);
-    if (s.Choice == TPageChoice::Covers && !logic_.CoversEnabled()) s.Choice = TPageChoice::AllPages;
+    if (s.Choice == TPageChoice::Covers && !logic_.CoversEnabled())
+        s.Choice = TPageChoice::AllPages;
     (s.Choice == TPageChoice::Range    ? range_
      : s.Choice == TPageChoice::Covers ? covers_
                                        : all_)
@@ -203,9 +204,8 @@ void TPrintDialog::showPreview() {
     if (!image.isNull() && page.isValid() &&
         (paper.Height() < paper.Width()) != (page.height() < page.width()))
         image = image.transformed(QTransform().rotate(90));
-    previewLabel_->setPixmap(
-        QPixmap::fromImage(image.scaled(previewLabel_->minimumSize(), Qt::KeepAspectRatio,
-                                        Qt::SmoothTransformation)));
+    previewLabel_->setPixmap(QPixmap::fromImage(
+        image.scaled(previewLabel_->minimumSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TPrintDialog::choosePrinter() {

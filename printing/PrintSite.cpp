@@ -330,7 +330,8 @@ std::vector<std::unique_ptr<TDrawObject>> TPaperPrintDocument::FaceObjects(int f
     if (FaceRelative) {
         const TRect origin = paper_->GetFaceBounds(face);
         for (auto& o : objects)
-            if (auto* e = QueryFacet<IDOEncloseBounds>(o.get())) e->OffsetBy(origin.Left, origin.Top);
+            if (auto* e = QueryFacet<IDOEncloseBounds>(o.get()))
+                e->OffsetBy(origin.Left, origin.Top);
     }
     return objects;
 }

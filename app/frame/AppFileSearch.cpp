@@ -35,7 +35,9 @@ QStringList TAppFrame::mediaRoots() const {
     const QString user = QString::fromLocal8Bit(std::getenv("USER"));
     QStringList bases{QStringLiteral("/media"), QStringLiteral("/mnt")};
     if (!user.isEmpty())
-        bases = QStringList{QStringLiteral("/run/media/") + user, QStringLiteral("/media/") + user} + bases;
+        bases =
+            QStringList{QStringLiteral("/run/media/") + user, QStringLiteral("/media/") + user} +
+            bases;
     for (const QString& b : bases)
         for (const QString& e : QDir(b).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
             roots << join(b, e);
@@ -65,7 +67,8 @@ QString TAppFrame::searchOnce(const QString& relativeName) {
 
     if (QString r = holds(ExpandOrKeep(QStringLiteral("$(ExeDir:inessential)")), rel); !r.isEmpty())
         return r;
-    if (QString r = onMedia(ReadString(QStringLiteral("CDPath"), QString())); !r.isEmpty()) return r;
+    if (QString r = onMedia(ReadString(QStringLiteral("CDPath"), QString())); !r.isEmpty())
+        return r;
     if (QString r = onMedia(mediaFolder_); !r.isEmpty()) return r;
 
     // The installation source an installer may record: "srcDir" and "srcDir0".."srcDir9".
@@ -106,10 +109,11 @@ QString TAppFrame::FindApplicationFile(const QString& displayName, const QString
         if (QString r = searchOnce(relativeName); !r.isEmpty()) return r;
         if (relativeName.isEmpty()) return {};
         const bool again =
-            OnCDNotFound ? OnCDNotFound(shown)
-                         : MessageBox(platform::format(ExpandOrKeep(QStringLiteral("$(SysMsgCDNotFound)")),
-                                                       shown),
-                                      {mbYes, mbCancel}, 0, 1) != mbCancel;
+            OnCDNotFound
+                ? OnCDNotFound(shown)
+                : MessageBox(
+                      platform::format(ExpandOrKeep(QStringLiteral("$(SysMsgCDNotFound)")), shown),
+                      {mbYes, mbCancel}, 0, 1) != mbCancel;
         if (!again) return {};
     }
 }

@@ -25,7 +25,9 @@ TAppFrame::~TAppFrame() {
     if (g_current == this) g_current = previous_;
 }
 
-TAppFrame* TAppFrame::Current() { return g_current; }
+TAppFrame* TAppFrame::Current() {
+    return g_current;
+}
 
 void TAppFrame::LoadBuiltinMacros(const QString& programPath) {
     const QFileInfo exe(programPath);
@@ -42,10 +44,12 @@ void TAppFrame::LoadBuiltinMacros(const QString& programPath) {
     macro_.SetValue(QStringLiteral("ExeDir"), folder.endsWith(u'/') ? folder : folder + u'/');
     macro_.SetValue(QStringLiteral("ExeNameNoExt"), noExt);
     macro_.SetValue(QStringLiteral("AppDataDir"), platform::dataHome() + u'/');
-    const QString shortVer = format(QStringLiteral("%d.%d"), VELLUMO_VERSION_MAJOR, VELLUMO_VERSION_MINOR);
+    const QString shortVer =
+        format(QStringLiteral("%d.%d"), VELLUMO_VERSION_MAJOR, VELLUMO_VERSION_MINOR);
     macro_.SetValue(QStringLiteral("ShortVer"), shortVer);
-    macro_.SetValue(QStringLiteral("LongVer"),
-                    shortVer + format(QStringLiteral(".%d.%d"), VELLUMO_VERSION_PATCH, VELLUMO_VERSION_TWEAK));
+    macro_.SetValue(
+        QStringLiteral("LongVer"),
+        shortVer + format(QStringLiteral(".%d.%d"), VELLUMO_VERSION_PATCH, VELLUMO_VERSION_TWEAK));
 }
 
 QString TAppFrame::ExpandOrKeep(const QString& text) {
@@ -102,21 +106,23 @@ bool TAppFrame::ReadBool(const QString& name, bool def) {
 void TAppFrame::WriteString(const QString& name, const QString& value) {
     Settings().writeString(SettingsKey(), name, value);
 }
-void TAppFrame::WriteInteger(const QString& name, int value) { WriteString(name, QString::number(value)); }
+void TAppFrame::WriteInteger(const QString& name, int value) {
+    WriteString(name, QString::number(value));
+}
 void TAppFrame::WriteBool(const QString& name, bool value) {
     WriteString(name, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 // ---------------------------------------------------------------- messages
 
-TMsgDlgBtn TAppFrame::MessageBox(const QString& text, const TMsgDlgButtons& buttons, int defaultIndex,
-                                 int escapeIndex) {
+TMsgDlgBtn TAppFrame::MessageBox(const QString& text, const TMsgDlgButtons& buttons,
+                                 int defaultIndex, int escapeIndex) {
     const TMsgDlgButtons shown = buttons.empty() ? TMsgDlgButtons{mbOK} : buttons;
     bringApplicationToFront();
     const QString expanded = ExpandOrKeep(text);
     if (OnMessageBox) return OnMessageBox(expanded, shown, defaultIndex, escapeIndex);
     return showStandardMessageBox(ExpandOrKeep(QStringLiteral("$(AppName)")), expanded, shown,
-                              defaultIndex, escapeIndex);
+                                  defaultIndex, escapeIndex);
 }
 
 void TAppFrame::HandleException(const std::exception& e) {
@@ -130,8 +136,8 @@ void TAppFrame::ShowException(const std::exception& e) {
     const auto* own = dynamic_cast<const Exception*>(&e);
     const bool twain = own && QLatin1StringView(own->className()) == QLatin1StringView("ETwain");
     const QString message = MessageOf(e);
-    const QString pattern =
-        ExpandOrKeep(twain ? QStringLiteral("$(SysMsgTwainErr)") : QStringLiteral("$(SysMsgUnexpected)"));
+    const QString pattern = ExpandOrKeep(twain ? QStringLiteral("$(SysMsgTwainErr)")
+                                               : QStringLiteral("$(SysMsgUnexpected)"));
     MessageBox(format(pattern, message), {mbOK});
 }
 
@@ -139,10 +145,14 @@ void TAppFrame::ShowException(const std::exception& e) {
 
 const char* ExecuteConditionName(TExecuteCondition c) {
     switch (c) {
-        case ecNeedHighColor: return "ecNeedHighColor";
-        case ecNeedPrinter: return "ecNeedPrinter";
-        case ecExclusive: return "ecExclusive";
-        case ecPowerUsers: return "ecPowerUsers";
+        case ecNeedHighColor:
+            return "ecNeedHighColor";
+        case ecNeedPrinter:
+            return "ecNeedPrinter";
+        case ecExclusive:
+            return "ecExclusive";
+        case ecPowerUsers:
+            return "ecPowerUsers";
     }
     return "";
 }
@@ -156,7 +166,8 @@ bool TAppFrame::CheckStartConditions(std::vector<TStartCheckResult>* report) {
 
     if (wanted(ecNeedHighColor)) {
         const int bpp = probe_.screenBitsPerPixel ? probe_.screenBitsPerPixel() : 0;
-        QString detail = bpp > 0 ? format(QStringLiteral("%d bpp"), bpp) : QStringLiteral("no screen");
+        QString detail =
+            bpp > 0 ? format(QStringLiteral("%d bpp"), bpp) : QStringLiteral("no screen");
         if (bpp > 0 && bpp < 9) {
             const TMsgDlgBtn answer =
                 MessageBox(QStringLiteral("$(SysMsgNotEnoughColor)"), {mbYes, mbNo}, 0, 1);
@@ -222,13 +233,20 @@ void WriteStringSetting(const QString& name, const QString& value) {
 }
 TMsgDlgBtn AppMessageBox(const QString& text, const TMsgDlgButtons& buttons, int defaultIndex,
                          int escapeIndex) {
-    if (TAppFrame* f = TAppFrame::Current()) return f->MessageBox(text, buttons, defaultIndex, escapeIndex);
+    if (TAppFrame* f = TAppFrame::Current())
+        return f->MessageBox(text, buttons, defaultIndex, escapeIndex);
     const TMsgDlgButtons shown = buttons.empty() ? TMsgDlgButtons{mbOK} : buttons;
     return showStandardMessageBox(QString(), text, shown, defaultIndex, escapeIndex);
 }
-void Inform(const QString& text) { AppMessageBox(text, {mbOK}); }
-bool Confirm(const QString& text) { return AppMessageBox(text, {mbOK, mbCancel}, 0, 1) == mbOK; }
-TMsgDlgBtn AskYesNoCancel(const QString& text) { return AppMessageBox(text, {mbYes, mbNo, mbCancel}, 0, 2); }
+void Inform(const QString& text) {
+    AppMessageBox(text, {mbOK});
+}
+bool Confirm(const QString& text) {
+    return AppMessageBox(text, {mbOK, mbCancel}, 0, 1) == mbOK;
+}
+TMsgDlgBtn AskYesNoCancel(const QString& text) {
+    return AppMessageBox(text, {mbYes, mbNo, mbCancel}, 0, 2);
+}
 QString FindApplicationFile(const QString& displayName, const QString& relativeName) {
     TAppFrame* f = TAppFrame::Current();
     return f ? f->FindApplicationFile(displayName, relativeName) : QString();

@@ -37,9 +37,9 @@ const char* ExecuteConditionName(TExecuteCondition c);
 
 // What the start conditions look at; the defaults probe the real machine, tests replace them.
 struct TStartProbe {
-    std::function<int()> screenBitsPerPixel;       // 0 when there is no screen to ask
+    std::function<int()> screenBitsPerPixel;  // 0 when there is no screen to ask
     std::function<bool(QString* why)> userFolderWritable;
-    std::function<QString()> usablePrinter;        // empty when there is none
+    std::function<QString()> usablePrinter;  // empty when there is none
     std::function<bool(const QString& mutexName)> acquireInstance;
 };
 
@@ -73,7 +73,7 @@ public:
     TMessageBoxHandler OnMessageBox;
     std::function<void(const std::exception&)> OnException;
     std::function<bool(const QString& displayName)> OnCDNotFound;  // true: search again
-    std::function<uintptr_t()> OnActiveWindowHandle;             // for plug-ins
+    std::function<uintptr_t()> OnActiveWindowHandle;               // for plug-ins
 
     // --- settings store (values under HKEY_CURRENT_USER\$(SysRegistryKey)) ---
     platform::SettingsStore& Settings();
@@ -127,7 +127,8 @@ private:
 // The placement algorithm without a window: the rectangle a window gets on a screen of
 // `screen` size from the stored values (missing ones are nullopt).
 QRect RestoredPlacement(QSize screen, int defaultWidth, int defaultHeight, std::optional<int> left,
-                        std::optional<int> top, std::optional<int> width, std::optional<int> height);
+                        std::optional<int> top, std::optional<int> width,
+                        std::optional<int> height);
 
 // --- process-wide helpers through the current frame ---
 QString ExpandText(const QString& text);  // unexpanded without a frame; raises EMacroString
@@ -140,6 +141,6 @@ void WriteStringSetting(const QString& name, const QString& value);
 TMsgDlgBtn AppMessageBox(const QString& text, const TMsgDlgButtons& buttons, int defaultIndex = 0,
                          int escapeIndex = -1);
 void Inform(const QString& text);
-bool Confirm(const QString& text);                 // OK / Cancel; true on OK
-TMsgDlgBtn AskYesNoCancel(const QString& text);    // Yes (default) / No / Cancel (Esc)
+bool Confirm(const QString& text);               // OK / Cancel; true on OK
+TMsgDlgBtn AskYesNoCancel(const QString& text);  // Yes (default) / No / Cancel (Esc)
 QString FindApplicationFile(const QString& displayName, const QString& relativeName);

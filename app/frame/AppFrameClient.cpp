@@ -35,12 +35,14 @@ int TQCAppFrameClient::GetActiveWindow(std::uintptr_t* handle) {
 }
 
 int TQCAppFrameClient::GetAppName(char* buffer, int size, int* needed) {
-    return guarded([&] { return copyOut(::ExpandText(QStringLiteral("$(AppName)")), buffer, size, needed); });
+    return guarded(
+        [&] { return copyOut(::ExpandText(QStringLiteral("$(AppName)")), buffer, size, needed); });
 }
 
 int TQCAppFrameClient::GetRegistryKey(char* buffer, int size, int* needed) {
-    return guarded(
-        [&] { return copyOut(::ExpandText(QStringLiteral("$(SysRegistryKey)")), buffer, size, needed); });
+    return guarded([&] {
+        return copyOut(::ExpandText(QStringLiteral("$(SysRegistryKey)")), buffer, size, needed);
+    });
 }
 
 int TQCAppFrameClient::ExpandText(const char* text, char* buffer, int size, int* needed) {

@@ -32,7 +32,8 @@ void expandObject(TAppFrame& frame, TPersistent& object, std::set<const TPersist
         if (p.kind == PropKind::String) {
             const QString value = p.getString(object);
             QString expanded;
-            if (value.contains(kMacroStart) && expand(frame, value, expanded)) p.setString(object, expanded);
+            if (value.contains(kMacroStart) && expand(frame, value, expanded))
+                p.setString(object, expanded);
         } else if (p.kind == PropKind::Class && p.getObject) {
             if (TPersistent* nested = p.getObject(object)) expandObject(frame, *nested, seen);
         }

@@ -85,5 +85,6 @@ QString TMacroString::ExpandMacro(const QString& reference) {
     if (option.compare(u"Drive", Qt::CaseInsensitive) == 0) return value.left(1);
     if (option.compare(u"shortPath", Qt::CaseInsensitive) == 0)
         return value;  // Linux paths have no short (8.3) form
-    throw EMacroString(format(QStringLiteral("未定義のフォーマット指定(%s)が使用されています"), option));
+    throw EMacroString(
+        format(QStringLiteral("未定義のフォーマット指定(%s)が使用されています"), option));
 }

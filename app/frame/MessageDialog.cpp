@@ -10,17 +10,28 @@
 
 QString buttonCaption(TMsgDlgBtn b) {
     switch (b) {
-        case mbYes: return QStringLiteral("はい(&Y)");
-        case mbNo: return QStringLiteral("いいえ(&N)");
-        case mbOK: return QStringLiteral("OK");
-        case mbCancel: return msg::cancelCaption();
-        case mbAbort: return QStringLiteral("中止(&A)");
-        case mbRetry: return QStringLiteral("再試行(&R)");
-        case mbIgnore: return QStringLiteral("無視(&I)");
-        case mbAll: return QStringLiteral("すべて(&A)");
-        case mbNoToAll: return QStringLiteral("すべていいえ(&O)");
-        case mbYesToAll: return QStringLiteral("すべてはい(&A)");
-        case mbHelp: return msg::helpCaption();
+        case mbYes:
+            return QStringLiteral("はい(&Y)");
+        case mbNo:
+            return QStringLiteral("いいえ(&N)");
+        case mbOK:
+            return QStringLiteral("OK");
+        case mbCancel:
+            return msg::cancelCaption();
+        case mbAbort:
+            return QStringLiteral("中止(&A)");
+        case mbRetry:
+            return QStringLiteral("再試行(&R)");
+        case mbIgnore:
+            return QStringLiteral("無視(&I)");
+        case mbAll:
+            return QStringLiteral("すべて(&A)");
+        case mbNoToAll:
+            return QStringLiteral("すべていいえ(&O)");
+        case mbYesToAll:
+            return QStringLiteral("すべてはい(&A)");
+        case mbHelp:
+            return msg::helpCaption();
     }
     return {};
 }
@@ -42,16 +53,22 @@ void bringApplicationToFront() {
 }
 
 TMsgDlgBtn showStandardMessageBox(const QString& title, const QString& text,
-                                  const TMsgDlgButtons& buttons, int defaultIndex, int escapeIndex) {
+                                  const TMsgDlgButtons& buttons, int defaultIndex,
+                                  int escapeIndex) {
     const int count = int(buttons.size());
     const int def = defaultIndex >= 0 && defaultIndex < count ? defaultIndex : 0;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s\n", QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8().constData());
+        std::fprintf(stderr, "%s\n",
+                     QString(text)
+                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                         .toUtf8()
+                         .constData());
         return buttons[def];
     }
     QMessageBox box(QMessageBox::Information, title, text);
     std::vector<QPushButton*> pushed;
-    for (TMsgDlgBtn b : buttons) pushed.push_back(box.addButton(buttonCaption(b), QMessageBox::ActionRole));
+    for (TMsgDlgBtn b : buttons)
+        pushed.push_back(box.addButton(buttonCaption(b), QMessageBox::ActionRole));
     box.setDefaultButton(pushed[def]);
     if (escapeIndex >= 0 && escapeIndex < count) box.setEscapeButton(pushed[escapeIndex]);
     box.exec();

@@ -80,6 +80,7 @@ protected:
 }  // namespace plugin
 
 extern "C" {
-using VellumoCreatePluginObjectFn = plugin::IQCObject*(const char* classId, const char* interfaceId);
+using VellumoCreatePluginObjectFn = plugin::IQCObject*(const char* classId,
+                                                       const char* interfaceId);
 }
 constexpr const char* kPluginEntryPoint = "VellumoCreatePluginObject";

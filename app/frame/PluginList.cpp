@@ -26,7 +26,9 @@ public:
     QByteArray bytes;
 };
 
-QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+QString text(const char* s) {
+    return s ? QString::fromUtf8(s) : QString();
+}
 }  // namespace
 
 const platform::DynamicLibrary* TPluginList::library(const QString& file) {
@@ -76,7 +78,7 @@ QByteArray TPluginList::RunImageServer(const TServerInfo& server, plugin::IQCCli
     if (s->HasImage(&has) != plugin::kOk || !has) return {};
     ByteSink sink;
     if (s->WriteImage(&sink) != plugin::kOk)
-        throw Exception(platform::format(QStringLiteral("プラグイン「%s」から画像を取り込めませんでした"),
-                                         server.DisplayName));
+        throw Exception(platform::format(
+            QStringLiteral("プラグイン「%s」から画像を取り込めませんでした"), server.DisplayName));
     return sink.bytes;
 }

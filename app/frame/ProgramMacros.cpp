@@ -59,5 +59,6 @@ void ConfigureProgramFrame(TAppFrame& frame, const QString& programPath) {
     m.SetValue(QStringLiteral("ExeName"), QFileInfo(programPath).completeBaseName());
     const QString exeDir = QFileInfo(programPath).absolutePath();
     if (!platform::isFolderWritable(exeDir))
-        m.SetValue(QStringLiteral("SystemPreferenceFolder"), QStringLiteral("$(UserPreferenceFolder)"));
+        m.SetValue(QStringLiteral("SystemPreferenceFolder"),
+                   QStringLiteral("$(UserPreferenceFolder)"));
 }

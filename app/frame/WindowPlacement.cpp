@@ -7,7 +7,8 @@
 #include <QWidget>
 
 QRect RestoredPlacement(QSize screen, int defaultWidth, int defaultHeight, std::optional<int> left,
-                        std::optional<int> top, std::optional<int> width, std::optional<int> height) {
+                        std::optional<int> top, std::optional<int> width,
+                        std::optional<int> height) {
     const int w0 = std::min(defaultWidth, screen.width());
     const int h0 = std::min(defaultHeight, screen.height());
     return QRect(left.value_or((screen.width() - w0) / 2), top.value_or((screen.height() - h0) / 2),

@@ -15,29 +15,44 @@ namespace {
 
 bool hatchBit(BrushStyle style, int x, int y) {
     switch (style) {
-        case BrushStyle::Horizontal: return y == 0;
-        case BrushStyle::Vertical: return x == 0;
-        case BrushStyle::FDiagonal: return x == y;
-        case BrushStyle::BDiagonal: return x + y == 7;
-        case BrushStyle::Cross: return x == 0 || y == 0;
-        case BrushStyle::DiagCross: return x == y || x + y == 7;
-        default: return true;
+        case BrushStyle::Horizontal:
+            return y == 0;
+        case BrushStyle::Vertical:
+            return x == 0;
+        case BrushStyle::FDiagonal:
+            return x == y;
+        case BrushStyle::BDiagonal:
+            return x + y == 7;
+        case BrushStyle::Cross:
+            return x == 0 || y == 0;
+        case BrushStyle::DiagCross:
+            return x == y || x + y == 7;
+        default:
+            return true;
     }
 }
 
 // Dash patterns of one-pixel pens, in pixels (on, off, on, off, ...).
 const std::vector<int>& dashPattern(PenStyle s) {
-    static const std::vector<int> none, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
+    static const std::vector<int> none, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
+        dashDotDot{9, 3, 3, 3, 3, 3};
     switch (s) {
-        case PenStyle::Dash: return dash;
-        case PenStyle::Dot: return dot;
-        case PenStyle::DashDot: return dashDot;
-        case PenStyle::DashDotDot: return dashDotDot;
-        default: return none;
+        case PenStyle::Dash:
+            return dash;
+        case PenStyle::Dot:
+            return dot;
+        case PenStyle::DashDot:
+            return dashDot;
+        case PenStyle::DashDotDot:
+            return dashDotDot;
+        default:
+            return none;
     }
 }
 
-QRgb monoColour(bool bit, TColor text, TColor back) { return colorToRgb(bit ? back : text); }
+QRgb monoColour(bool bit, TColor text, TColor back) {
+    return colorToRgb(bit ? back : text);
+}
 
 }  // namespace
 
@@ -93,12 +108,14 @@ void Canvas::setMapMode(MapMode mode) {
 
 TRect Canvas::toDevice(const TRect& r) const {
     const QPoint a = toDevice(QPoint(r.Left, r.Top)), b = toDevice(QPoint(r.Right, r.Bottom));
-    return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
+    return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+            std::max(a.y(), b.y())};
 }
 
 TRect Canvas::toLogical(const TRect& r) const {
     const QPoint a = toLogical(QPoint(r.Left, r.Top)), b = toLogical(QPoint(r.Right, r.Bottom));
-    return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
+    return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+            std::max(a.y(), b.y())};
 }
 
 // ------------------------------------------------------------------ state
@@ -211,7 +228,8 @@ void Canvas::fillSpan(int y, int x0, int x1, const Brush& b, Rop2 op) {
     }
 }
 
-void Canvas::fillSpans(const std::vector<Contour>& contours, FillRule rule, const Brush& b, Rop2 op) {
+void Canvas::fillSpans(const std::vector<Contour>& contours, FillRule rule, const Brush& b,
+                       Rop2 op) {
     if (clipRects_.empty()) return;
     QRect limit = clipRects_.front();
     for (const QRect& r : clipRects_) limit = limit.united(r);
@@ -223,7 +241,8 @@ int Canvas::penDeviceWidth() const {
     return std::max(1, std::abs(state_.map.lengthToDevice(state_.tools.pen.width)));
 }
 
-void Canvas::strokeDevice(const std::vector<std::vector<QPoint>>& lines, const std::vector<bool>& closed) {
+void Canvas::strokeDevice(const std::vector<std::vector<QPoint>>& lines,
+                          const std::vector<bool>& closed) {
     if (!penPaints()) return;
     if (clipRects_.empty()) return;
     QRect limit = clipRects_.front();
@@ -389,7 +408,8 @@ void Canvas::polygon(const std::vector<QPoint>& pts) {
     if (pts.empty()) return;
     if (recording_) {
         pathAdd(toDevice(pts[0]), 6);
-        for (size_t i = 1; i < pts.size(); ++i) pathAdd(toDevice(pts[i]), i + 1 == pts.size() ? 3 : 2);
+        for (size_t i = 1; i < pts.size(); ++i)
+            pathAdd(toDevice(pts[i]), i + 1 == pts.size() ? 3 : 2);
         if (pts.size() == 1) path_.types.back() |= 1;
         return;
     }
@@ -425,7 +445,8 @@ void Canvas::rectangle(const TRect& r) {
     int inset = 0;
     if (state_.tools.pen.style == PenStyle::InsideFrame && penDeviceWidth() > 1)
         inset = penDeviceWidth() / 2;
-    const int l = d.Left + inset, t = d.Top + inset, rr = d.Right - 1 - inset, b = d.Bottom - 1 - inset;
+    const int l = d.Left + inset, t = d.Top + inset, rr = d.Right - 1 - inset,
+              b = d.Bottom - 1 - inset;
     shape({{l, t}, {rr, t}, {rr, b}, {l, b}}, true);
 }
 
@@ -434,7 +455,8 @@ void Canvas::ellipse(const TRect& r) {
     if (!recording_ && roundedShape(d, d.Right - d.Left, d.Bottom - d.Top)) return;
     const std::vector<QPoint> poly = ellipsePolygon(d.Left, d.Top, d.Right - 1, d.Bottom - 1);
     if (recording_) {
-        for (size_t i = 0; i < poly.size(); ++i) pathAdd(poly[i], i == 0 ? 6 : (i + 1 == poly.size() ? 3 : 2));
+        for (size_t i = 0; i < poly.size(); ++i)
+            pathAdd(poly[i], i == 0 ? 6 : (i + 1 == poly.size() ? 3 : 2));
         return;
     }
     shape(poly, true);
@@ -453,7 +475,8 @@ void Canvas::roundRect(const TRect& r, int cw, int ch) {
     auto corner = [&](double cx, double cy, double a0) {
         for (int i = 0; i <= steps; ++i) {
             const double a = a0 + M_PI / 2 * i / steps;
-            poly.emplace_back(int(std::lround(cx + ex * std::cos(a))), int(std::lround(cy + ey * std::sin(a))));
+            poly.emplace_back(int(std::lround(cx + ex * std::cos(a))),
+                              int(std::lround(cy + ey * std::sin(a))));
         }
     };
     corner(rr - ex, t + ey, -M_PI / 2);
@@ -461,7 +484,8 @@ void Canvas::roundRect(const TRect& r, int cw, int ch) {
     corner(l + ex, b - ey, M_PI / 2);
     corner(l + ex, t + ey, M_PI);
     if (recording_) {
-        for (size_t i = 0; i < poly.size(); ++i) pathAdd(poly[i], i == 0 ? 6 : (i + 1 == poly.size() ? 3 : 2));
+        for (size_t i = 0; i < poly.size(); ++i)
+            pathAdd(poly[i], i == 0 ? 6 : (i + 1 == poly.size() ? 3 : 2));
         return;
     }
     shape(poly, true);

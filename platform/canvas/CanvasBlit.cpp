@@ -14,12 +14,12 @@ namespace {
 // bitwise loop the compiler vectorises.
 template <int Code>
 void combineRow(QRgb* d, const QRgb* s, int n) {
-    for (int x = 0; x < n; ++x) d[x] = applyRop3(std::uint8_t(Code | (Code << 4)), 0, s[x], d[x]) | 0xFF000000u;
+    for (int x = 0; x < n; ++x)
+        d[x] = applyRop3(std::uint8_t(Code | (Code << 4)), 0, s[x], d[x]) | 0xFF000000u;
 }
 
 template <int... Codes>
-void combineRowFor(int code, QRgb* d, const QRgb* s, int n,
-                   std::integer_sequence<int, Codes...>) {
+void combineRowFor(int code, QRgb* d, const QRgb* s, int n, std::integer_sequence<int, Codes...>) {
     ((code == Codes ? combineRow<Codes>(d, s, n) : void()), ...);
 }
 
@@ -174,8 +174,8 @@ void Canvas::stretchBlt(const TRect& dest, const QImage& src, const QRect& srcRe
                     continue;
                 }
                 if (!usesPattern) {
-                    gatherRow(src, sy, col + x0, x1 - x0, gathered.data(),
-                              state_.tools.textColor, state_.tools.backgroundColor);
+                    gatherRow(src, sy, col + x0, x1 - x0, gathered.data(), state_.tools.textColor,
+                              state_.tools.backgroundColor);
                     combineRowFor(table & 0x0F, row + x0, gathered.data(), x1 - x0,
                                   std::make_integer_sequence<int, 16>());
                     continue;

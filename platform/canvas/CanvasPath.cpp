@@ -37,7 +37,8 @@ void Canvas::closeFigure() {
     if (recording_ && !path_.types.empty() && path_.types.back() != 6) path_.types.back() |= 1;
 }
 
-void Canvas::flattenPath(std::vector<std::vector<QPoint>>& figures, std::vector<bool>& closed) const {
+void Canvas::flattenPath(std::vector<std::vector<QPoint>>& figures,
+                         std::vector<bool>& closed) const {
     const auto& pts = path_.points;
     const auto& types = path_.types;
     const int m = penDeviceWidth() + 2;

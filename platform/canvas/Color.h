@@ -20,6 +20,8 @@ QRgb colorToRgb(TColor c);
 constexpr TColor rgbToColor(QRgb rgb) {
     return TColor(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
 }
-constexpr TColor makeColor(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
+constexpr TColor makeColor(int r, int g, int b) {
+    return TColor(r | (g << 8) | (b << 16));
+}
 
 }  // namespace platform

@@ -15,17 +15,19 @@ QRect fromCorners(QPoint a, QPoint b) {
 }  // namespace
 
 QPoint Mapping::toDevice(QPoint p) const {
-    if (mode == MapMode::Text)
-        return p - windowOrigin + viewportOrigin;
-    return {convert(p.x(), windowOrigin.x(), viewportOrigin.x(), windowExtent.width(), viewportExtent.width()),
-            convert(p.y(), windowOrigin.y(), viewportOrigin.y(), windowExtent.height(), viewportExtent.height())};
+    if (mode == MapMode::Text) return p - windowOrigin + viewportOrigin;
+    return {convert(p.x(), windowOrigin.x(), viewportOrigin.x(), windowExtent.width(),
+                    viewportExtent.width()),
+            convert(p.y(), windowOrigin.y(), viewportOrigin.y(), windowExtent.height(),
+                    viewportExtent.height())};
 }
 
 QPoint Mapping::toLogical(QPoint p) const {
-    if (mode == MapMode::Text)
-        return p - viewportOrigin + windowOrigin;
-    return {convert(p.x(), viewportOrigin.x(), windowOrigin.x(), viewportExtent.width(), windowExtent.width()),
-            convert(p.y(), viewportOrigin.y(), windowOrigin.y(), viewportExtent.height(), windowExtent.height())};
+    if (mode == MapMode::Text) return p - viewportOrigin + windowOrigin;
+    return {convert(p.x(), viewportOrigin.x(), windowOrigin.x(), viewportExtent.width(),
+                    windowExtent.width()),
+            convert(p.y(), viewportOrigin.y(), windowOrigin.y(), viewportExtent.height(),
+                    windowExtent.height())};
 }
 
 QRect Mapping::toDevice(const QRect& r) const {

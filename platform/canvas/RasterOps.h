@@ -10,8 +10,22 @@ namespace platform {
 
 // Binary raster operations (pen and brush mix modes), with the platform's numbering.
 enum class Rop2 : std::uint8_t {
-    Black = 1, NotMergePen, MaskNotPen, NotCopyPen, MaskPenNot, Not, XorPen, NotMaskPen,
-    MaskPen, NotXorPen, Nop, MergeNotPen, CopyPen, MergePenNot, MergePen, White,
+    Black = 1,
+    NotMergePen,
+    MaskNotPen,
+    NotCopyPen,
+    MaskPenNot,
+    Not,
+    XorPen,
+    NotMaskPen,
+    MaskPen,
+    NotXorPen,
+    Nop,
+    MergeNotPen,
+    CopyPen,
+    MergePenNot,
+    MergePen,
+    White,
 };
 
 using Rop3 = std::uint32_t;
@@ -35,14 +49,16 @@ constexpr Rop3 WHITENESS = 0x00FF0062;
 std::uint32_t applyRop2(Rop2 op, std::uint32_t pen, std::uint32_t dest);
 
 // Applies a ternary operation bit by bit to pattern, source and destination words.
-constexpr std::uint32_t applyRop3(std::uint8_t table, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
+constexpr std::uint32_t applyRop3(std::uint8_t table, std::uint32_t p, std::uint32_t s,
+                                  std::uint32_t d) {
     std::uint32_t r = 0;
     for (int i = 0; i < 8; ++i)
-        if (table & (1u << i))
-            r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+        if (table & (1u << i)) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
     return r;
 }
-constexpr std::uint8_t rop3Table(Rop3 rop) { return std::uint8_t(rop >> 16); }
+constexpr std::uint8_t rop3Table(Rop3 rop) {
+    return std::uint8_t(rop >> 16);
+}
 
 // Whether the operation reads the source / the pattern at all.
 constexpr bool rop3UsesSource(Rop3 rop) {

@@ -15,7 +15,9 @@ struct Edge {
 
 constexpr std::int64_t kHalf = kSubPixel / 2;
 
-std::int64_t rowCentre(int y) { return std::int64_t(y) * kSubPixel + kHalf; }
+std::int64_t rowCentre(int y) {
+    return std::int64_t(y) * kSubPixel + kHalf;
+}
 
 // The first pixel column whose centre is at or right of the edge at row y's centre.
 int crossing(const Edge& e, int y) {
@@ -53,7 +55,8 @@ void scanPolygons(const std::vector<Contour>& contours, FillRule rule, const QRe
     for (const Edge& e : edges) yMax = std::max(yMax, e.y1);
     // Rows whose centre lies in [yMin, yMax).
     const int top = int(std::max<std::int64_t>(ceilDiv(yMin - kHalf, kSubPixel), limit.top()));
-    const int bottom = int(std::min<std::int64_t>(ceilDiv(yMax - kHalf, kSubPixel), std::int64_t(limit.bottom()) + 1));
+    const int bottom = int(
+        std::min<std::int64_t>(ceilDiv(yMax - kHalf, kSubPixel), std::int64_t(limit.bottom()) + 1));
     const int left = limit.left(), right = limit.right() + 1;
 
     std::vector<const Edge*> active;

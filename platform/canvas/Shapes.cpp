@@ -6,7 +6,8 @@
 namespace platform {
 
 void flattenCubic(QPoint p0, QPoint p1, QPoint p2, QPoint p3, std::vector<QPoint>& out) {
-    const double len = std::hypot(p1.x() - p0.x(), p1.y() - p0.y()) + std::hypot(p2.x() - p1.x(), p2.y() - p1.y()) +
+    const double len = std::hypot(p1.x() - p0.x(), p1.y() - p0.y()) +
+                       std::hypot(p2.x() - p1.x(), p2.y() - p1.y()) +
                        std::hypot(p3.x() - p2.x(), p3.y() - p2.y());
     const int steps = std::clamp(int(len / 2), 2, 256);
     QPoint last = p0;
@@ -86,7 +87,8 @@ QRegion regionFromPolygons(const std::vector<Contour>& contours, FillRule rule) 
     // Spans come row by row, left to right, without overlaps: a valid banded rectangle list.
     std::vector<QRect> rects;
     const QRect everywhere(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
-    scanPolygons(sub, rule, everywhere, [&](int y, int x0, int x1) { rects.emplace_back(x0, y, x1 - x0, 1); });
+    scanPolygons(sub, rule, everywhere,
+                 [&](int y, int x0, int x1) { rects.emplace_back(x0, y, x1 - x0, 1); });
     QRegion rgn;
     if (!rects.empty()) rgn.setRects(rects.data(), int(rects.size()));
     return rgn;

@@ -6,8 +6,12 @@
 
 namespace platform {
 
-int Font::size() const { return -mulDiv(height, 72, pixelsPerInch); }
+int Font::size() const {
+    return -mulDiv(height, 72, pixelsPerInch);
+}
 
-void Font::setSize(int points) { height = -mulDiv(points, pixelsPerInch, 72); }
+void Font::setSize(int points) {
+    height = -mulDiv(points, pixelsPerInch, 72);
+}
 
 }  // namespace platform

@@ -18,7 +18,17 @@ struct Pen {
     Rop2 mode = Rop2::CopyPen;
 };
 
-enum class BrushStyle { Solid, Clear, Horizontal, Vertical, FDiagonal, BDiagonal, Cross, DiagCross, Pattern };
+enum class BrushStyle {
+    Solid,
+    Clear,
+    Horizontal,
+    Vertical,
+    FDiagonal,
+    BDiagonal,
+    Cross,
+    DiagCross,
+    Pattern
+};
 
 struct Brush {
     BrushStyle style = BrushStyle::Solid;
@@ -31,12 +41,12 @@ enum class FontPitch { Default, Variable, Fixed };
 
 struct Font {
     QString name = QStringLiteral("ＭＳ Ｐゴシック");
-    int height = -12;          // logical units; negative: character height, positive: cell height
-    int pixelsPerInch = 96;    // converts point sizes to heights
-    int escapement = 0;        // tenths of a degree, counter-clockwise
+    int height = -12;        // logical units; negative: character height, positive: cell height
+    int pixelsPerInch = 96;  // converts point sizes to heights
+    int escapement = 0;      // tenths of a degree, counter-clockwise
     int orientation = 0;
-    int styles = 0;            // FontStyle bits
-    int charset = 128;         // SHIFTJIS_CHARSET
+    int styles = 0;     // FontStyle bits
+    int charset = 128;  // SHIFTJIS_CHARSET
     FontPitch pitch = FontPitch::Default;
     TColor color = clBlack;
 

@@ -1,7 +1,7 @@
 #include "platform/spooler/PdfImageWriter.h"
 
-#include <QDateTime>
 #include <libdeflate.h>
+#include <QDateTime>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -90,8 +90,8 @@ QByteArray number(double v) {
 }
 
 QByteArray matrix(const QTransform& t) {
-    return number(t.m11()) + ' ' + number(t.m12()) + ' ' + number(t.m21()) + ' ' +
-           number(t.m22()) + ' ' + number(t.dx()) + ' ' + number(t.dy()) + " cm\n";
+    return number(t.m11()) + ' ' + number(t.m12()) + ' ' + number(t.m21()) + ' ' + number(t.m22()) +
+           ' ' + number(t.dx()) + ' ' + number(t.dy()) + " cm\n";
 }
 
 // A text string as UTF-16BE with its byte-order mark, in hex.
@@ -130,8 +130,7 @@ void PdfImageWriter::beginObject(int number) {
     write(QByteArray::number(number) + " 0 obj\n");
 }
 
-void PdfImageWriter::writeStream(int number, const QByteArray& dictionary,
-                                 const QByteArray& data) {
+void PdfImageWriter::writeStream(int number, const QByteArray& dictionary, const QByteArray& data) {
     beginObject(number);
     write("<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n");
     write(data);
@@ -215,9 +214,9 @@ void PdfImageWriter::endPage() {
     const int contents = newObject(), page = newObject();
     writeStream(contents, QByteArray(), content_);
     beginObject(page);
-    write("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(width_) + ' ' +
-          number(height_) + "] /Resources << /XObject << " + resources_ +
-          ">> >> /Contents " + QByteArray::number(contents) + " 0 R >>\nendobj\n");
+    write("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(width_) + ' ' + number(height_) +
+          "] /Resources << /XObject << " + resources_ + ">> >> /Contents " +
+          QByteArray::number(contents) + " 0 R >>\nendobj\n");
     pages_.push_back(page);
     content_.clear();
     drain(2);
@@ -240,14 +239,14 @@ void PdfImageWriter::finish() {
     write("<< /Creator " + textString(creator_) + " /Producer " + textString(creator_) +
           " /CreationDate (D:" + date + "Z) >>\nendobj\n");
     const qint64 xref = offset_;
-    QByteArray table = "xref\n0 " + QByteArray::number(offsets_.size() + 1) +
-                       "\n0000000000 65535 f \n";
+    QByteArray table =
+        "xref\n0 " + QByteArray::number(offsets_.size() + 1) + "\n0000000000 65535 f \n";
     for (qint64 o : offsets_)
         table += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
     write(table);
-    write("trailer\n<< /Size " + QByteArray::number(offsets_.size() + 1) +
-          " /Root 1 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" +
-          QByteArray::number(xref) + "\n%%EOF\n");
+    write("trailer\n<< /Size " + QByteArray::number(offsets_.size() + 1) + " /Root 1 0 R /Info " +
+          QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) +
+          "\n%%EOF\n");
 }
 
 }  // namespace platform

@@ -13,7 +13,9 @@ protected:
         frame->SetMediaRoots({});
     }
     // A folder that is the installation disc: it holds the key file "corvane".
-    QString disc(const QString& name) { return QFileInfo(dir.write(name + "/corvane", "key")).path(); }
+    QString disc(const QString& name) {
+        return QFileInfo(dir.write(name + "/corvane", "key")).path();
+    }
 
     std::unique_ptr<TAppFrame> frame;
 };
@@ -21,7 +23,8 @@ protected:
 TEST_F(AppFileSearch, ProgramFolderFirstWithWildcards) {
     dir.write("prog/Data/Font/a01.bmp", "x");
     dir.write("prog/Data/Font/a00.bmp", "x");
-    EXPECT_EQ(FindApplicationFile("飾り文字データ", "Data\\Font\\a01.bmp"), dir.file("prog/Data/Font/a01.bmp"));
+    EXPECT_EQ(FindApplicationFile("飾り文字データ", "Data\\Font\\a01.bmp"),
+              dir.file("prog/Data/Font/a01.bmp"));
     EXPECT_EQ(FindApplicationFile("", "Data\\Font\\*.bmp"), dir.file("prog/Data/Font/a00.bmp"));
     EXPECT_TRUE(messages.empty());
 }
@@ -38,14 +41,16 @@ TEST_F(AppFileSearch, ChosenDiscAndItsSiblingDisks) {
     answers = {mbCancel};
     EXPECT_EQ(FindApplicationFile("@", "Sample/x.vld"), "");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "必要なファイルが見つかりません\r\nVellumoをインストールしなおしてください。");
+    EXPECT_EQ(messages[0].text,
+              "必要なファイルが見つかりません\r\nVellumoをインストールしなおしてください。");
     EXPECT_EQ(messages[0].buttons, (TMsgDlgButtons{mbYes, mbCancel}));
 }
 
 TEST_F(AppFileSearch, InstallSourceAndMountedMediaAreRemembered) {
     const QString src = disc("install/source");
     dir.write("install/source/Frames/f.cbm", "x");
-    frame->Settings().writeString("Software\\Classes\\Tolvarin.Corvane.Application\\srcDir", "srcDir0", src);
+    frame->Settings().writeString("Software\\Classes\\Tolvarin.Corvane.Application\\srcDir",
+                                  "srcDir0", src);
     EXPECT_EQ(FindApplicationFile("フレーム", "Frames/f.cbm"), src + "/Frames/f.cbm");
     EXPECT_EQ(frame->MediaFolder(), src);
 

@@ -26,7 +26,8 @@ TEST_F(AppFrame, BuiltinAndProgramMacros) {
     EXPECT_EQ(m.Expand("$(LongVer)"), "1.0.0.0");
     EXPECT_EQ(m.Expand("$(ExeDir:Drive)"), "/");
     EXPECT_EQ(m.Expand("$(SysRegistryKey)"), "Software\\Tolvarin\\Corvane\\1.0\\Settings");
-    EXPECT_EQ(m.Expand("$(OpenFileHistory)"), "Software\\Tolvarin\\Corvane\\1.0\\Settings\\OpenFileHistory");
+    EXPECT_EQ(m.Expand("$(OpenFileHistory)"),
+              "Software\\Tolvarin\\Corvane\\1.0\\Settings\\OpenFileHistory");
     EXPECT_EQ(m.Expand("$(UserPreferenceFolder)"), dir.file("data/Vellumo/1.0/"));
     EXPECT_EQ(m.Expand("$(SysMsgAlreadyRun)"), "Vellumoは、すでに実行中です");
     EXPECT_EQ(m.Expand("$(SysMutexID)"), "Vellumo.1.0.Quilmont.Japan");
@@ -58,7 +59,9 @@ TEST_F(AppFrame, SettingsEncodings) {
     auto f = makeFrame();
     EXPECT_TRUE(ReadBoolSetting("DefaultShowHint", true));
     WriteBoolSetting("DefaultShowHint", false);
-    EXPECT_EQ(*f->Settings().readString("Software\\Tolvarin\\Corvane\\1.0\\Settings", "DefaultShowHint"), "0");
+    EXPECT_EQ(
+        *f->Settings().readString("Software\\Tolvarin\\Corvane\\1.0\\Settings", "DefaultShowHint"),
+        "0");
     EXPECT_FALSE(ReadBoolSetting("defaultshowhint", true));
 
     WriteStringSetting("CacheLimit", "abc");
@@ -110,8 +113,10 @@ TEST_F(AppFrame, UncaughtErrorsAreReported) {
 TEST_F(AppFrame, RestoredPlacementClampsAndCentres) {
     // Screen smaller than the default: the screen's size, centred (at the origin).
     EXPECT_EQ(RestoredPlacement({800, 600}, 1024, 768, {}, {}, {}, {}), QRect(0, 0, 800, 600));
-    EXPECT_EQ(RestoredPlacement({1920, 1080}, 1024, 768, {}, {}, {}, {}), QRect(448, 156, 1024, 768));
-    EXPECT_EQ(RestoredPlacement({1920, 1080}, 1024, 768, 10, {}, 500, {}), QRect(10, 156, 500, 768));
+    EXPECT_EQ(RestoredPlacement({1920, 1080}, 1024, 768, {}, {}, {}, {}),
+              QRect(448, 156, 1024, 768));
+    EXPECT_EQ(RestoredPlacement({1920, 1080}, 1024, 768, 10, {}, 500, {}),
+              QRect(10, 156, 500, 768));
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ TEST_F(DataModule, MissingCatalogueIsNamedAndNoMainWindowIsCreated) {
     auto d = makeData();
     QStringList opened;
     auto step = [&](QString label, QString macro, QString messageMacro = {}) {
-        return TStartupFile{label, macro, true, messageMacro,
-                            [&opened, label](const TStartupContext&, const QString&) { opened << label; }};
+        return TStartupFile{
+            label, macro, true, messageMacro,
+            [&opened, label](const TStartupContext&, const QString&) { opened << label; }};
     };
     dir.write("prog/ImageCache.ic", "x");
     d->SetStartupFiles({step("cache", "$(ImageCacheFile)"), step("catalogue", "$(SystemPaperInfo)"),
@@ -70,28 +71,31 @@ TEST_F(DataModule, MissingCatalogueIsNamedAndNoMainWindowIsCreated) {
     EXPECT_EQ(steps, QStringList({"splash"}));
     EXPECT_FALSE(d->StartupFinished());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text,
-              "アプリケーションに必要なファイル「" + dir.file("prog/corvane.ppr") + "」が開けませんでした");
+    EXPECT_EQ(messages[0].text, "アプリケーションに必要なファイル「" +
+                                    dir.file("prog/corvane.ppr") + "」が開けませんでした");
 }
 
 TEST_F(DataModule, OpeningFailuresNameTheRightFile) {
     auto d = makeData();
     dir.write("prog/corvane.ppr", "x");
     dir.write("prog/corvane.cdb", "x");
-    d->SetStartupFiles({{"catalogue", "$(SystemPaperInfo)", true, {},
-                         [](const TStartupContext&, const QString&) { throw EReadOnlyDataFile("read-only"); }}});
+    d->SetStartupFiles(
+        {{"catalogue", "$(SystemPaperInfo)", true, {}, [](const TStartupContext&, const QString&) {
+              throw EReadOnlyDataFile("read-only");
+          }}});
     EXPECT_FALSE(d->Startup(hooks()));
-    EXPECT_EQ(messages.back().text,
-              "実行に必要なファイル「" + dir.file("prog/corvane.ppr") + "」が読み取り専用になっています");
+    EXPECT_EQ(messages.back().text, "実行に必要なファイル「" + dir.file("prog/corvane.ppr") +
+                                        "」が読み取り専用になっています");
 
     // A failing product database names the system catalogue.
     auto e = makeData();
     std::vector<TStartupFileResult> report;
-    e->SetStartupFiles({{"products", "$(ProductDB)", true, "$(SystemPaperInfo)",
-                         [](const TStartupContext&, const QString&) { throw Exception("壊れています"); }}});
+    e->SetStartupFiles(
+        {{"products", "$(ProductDB)", true, "$(SystemPaperInfo)",
+          [](const TStartupContext&, const QString&) { throw Exception("壊れています"); }}});
     EXPECT_FALSE(e->OpenDataFiles(&report));
-    EXPECT_EQ(messages.back().text,
-              "アプリケーションに必要なファイル「" + dir.file("prog/corvane.ppr") + "」が開けませんでした");
+    EXPECT_EQ(messages.back().text, "アプリケーションに必要なファイル「" +
+                                        dir.file("prog/corvane.ppr") + "」が開けませんでした");
     ASSERT_EQ(report.size(), 1u);
     EXPECT_FALSE(report[0].passed);
     EXPECT_EQ(report[0].detail, "壊れています");
@@ -206,9 +210,11 @@ TEST_F(DataModule, PluginsComeFromTheProgramFolder) {
 TEST(CommandLine, FirstExistingFileDecides) {
     TempDir dir;
     EXPECT_EQ(DecideCommandLine({}).kind, TCommandLineAction::StartMenu);
-    EXPECT_EQ(DecideCommandLine({dir.file("missing.vld"), "--flag"}).kind, TCommandLineAction::StartMenu);
+    EXPECT_EQ(DecideCommandLine({dir.file("missing.vld"), "--flag"}).kind,
+              TCommandLineAction::StartMenu);
 
-    const QString album = dir.write("a.vld", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, 0));
+    const QString album =
+        dir.write("a.vld", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, 0));
     const auto a = DecideCommandLine({dir.file("missing"), album});
     EXPECT_EQ(a.kind, TCommandLineAction::OpenAlbum);
     EXPECT_EQ(a.file, album);

@@ -12,7 +12,8 @@ public:
     using TComponent::TComponent;
     static void DeclareProperties(PropertyBuilder<TCaptioned>& p) {
         p.string("Caption", &TCaptioned::caption, &TCaptioned::caption);
-        p.string("Hidden", &TCaptioned::hidden, &TCaptioned::hidden).storedIf([](const TCaptioned&) { return false; });
+        p.string("Hidden", &TCaptioned::hidden, &TCaptioned::hidden)
+            .storedIf([](const TCaptioned&) { return false; });
         p.persistent("Lines", &TCaptioned::Lines);
     }
     TStringList* Lines() const { return &lines; }

@@ -6,7 +6,9 @@
 
 namespace {
 
-QString expand(TMacroString& m, const QString& text) { return m.Expand(text); }
+QString expand(TMacroString& m, const QString& text) {
+    return m.Expand(text);
+}
 
 QString errorOf(TMacroString& m, const QString& text) {
     try {

@@ -15,7 +15,9 @@ TEST_F(PluginLists, LoadsServersOfTheirCategoryAndSkipsOtherFiles) {
     QDir().mkpath(folder + "/sub");
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELLUMO_TEST_PLUGIN), folder + "/scanner.so"));
     dir.write("Plugins/readme.txt", "not a library");
-    dir.write("Plugins/broken.so", "\x7f" "ELF broken");
+    dir.write("Plugins/broken.so",
+              "\x7f"
+              "ELF broken");
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELLUMO_TEST_PLUGIN), folder + "/sub/ignored.so"));
 
     TQCAppFrameClient client;

@@ -10,11 +10,23 @@ protected:
     std::unique_ptr<TAppFrame> frameWith(int bpp, bool writable, QString printer) {
         auto f = makeFrame();
         TStartProbe& p = f->StartProbe();
-        p.screenBitsPerPixel = [this, bpp] { calls << "color"; return bpp; };
-        p.userFolderWritable = [this, writable](QString*) { calls << "rights"; return writable; };
-        p.usablePrinter = [this, printer] { calls << "printer"; return printer; };
+        p.screenBitsPerPixel = [this, bpp] {
+            calls << "color";
+            return bpp;
+        };
+        p.userFolderWritable = [this, writable](QString*) {
+            calls << "rights";
+            return writable;
+        };
+        p.usablePrinter = [this, printer] {
+            calls << "printer";
+            return printer;
+        };
         auto realLock = p.acquireInstance;
-        p.acquireInstance = [this, realLock](const QString& name) { calls << "lock"; return realLock(name); };
+        p.acquireInstance = [this, realLock](const QString& name) {
+            calls << "lock";
+            return realLock(name);
+        };
         return f;
     }
     QStringList calls;
@@ -56,7 +68,8 @@ TEST_F(StartConditions, MissingRightsAndMissingPrinterFail) {
     auto f = frameWith(32, false, "Office");
     EXPECT_FALSE(f->CheckStartConditions());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "「Vellumo」の実行には\r\n標準ユーザー（PowerUsers）以上の権限が必要です");
+    EXPECT_EQ(messages[0].text,
+              "「Vellumo」の実行には\r\n標準ユーザー（PowerUsers）以上の権限が必要です");
     EXPECT_EQ(calls, QStringList({"color", "rights"}));
 
     messages.clear();

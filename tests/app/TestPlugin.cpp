@@ -25,10 +25,20 @@ public:
     }
     int GetServer(int index, plugin::TQCServerEntry* e) override {
         switch (index) {
-            case 0: *e = {"{11111111-0000-0000-0000-000000000001}", plugin::kImageServerCategory, name.c_str()}; break;
-            case 1: *e = {"{11111111-0000-0000-0000-000000000002}", plugin::kSecondServerCategory, "other"}; break;
-            case 2: *e = {"{11111111-0000-0000-0000-000000000003}", "{00000000-0000-0000-0000-000000000000}", "x"}; break;
-            default: return plugin::kFail;
+            case 0:
+                *e = {"{11111111-0000-0000-0000-000000000001}", plugin::kImageServerCategory,
+                      name.c_str()};
+                break;
+            case 1:
+                *e = {"{11111111-0000-0000-0000-000000000002}", plugin::kSecondServerCategory,
+                      "other"};
+                break;
+            case 2:
+                *e = {"{11111111-0000-0000-0000-000000000003}",
+                      "{00000000-0000-0000-0000-000000000000}", "x"};
+                break;
+            default:
+                return plugin::kFail;
         }
         return plugin::kOk;
     }

@@ -104,7 +104,8 @@ TEST(MemoryCanvas, ReportsItsReferenceOrOverrideResolution) {
     EXPECT_FALSE(band.HandleAllocated());
     EXPECT_EQ(GetCanvasDPI(band.Canvas()), 254);
     band.SetPixelsPerInch(0);
-    band.SetReferenceDevice(platform::DeviceDescriptor{360, 360, platform::DeviceTechnology::RasterPrinter});
+    band.SetReferenceDevice(
+        platform::DeviceDescriptor{360, 360, platform::DeviceTechnology::RasterPrinter});
     EXPECT_EQ(GetCanvasDPI(band.Canvas()), 360);
     EXPECT_TRUE(IsPrinterCanvas(band.Canvas()));
 

@@ -1,5 +1,5 @@
-#include "document/stream/ComponentStream.h"
 #include "document/stream/Component.h"
+#include "document/stream/ComponentStream.h"
 #include "drawing/Scaler.h"
 #include "platform/Exception.h"
 

@@ -44,7 +44,8 @@ TEST(Resample, ShrinkingAveragesCoveredPixels) {
 }
 
 TEST(Resample, SameSizeCopiesAndFormatsCarryOver) {
-    for (QImage::Format f : {QImage::Format_Grayscale8, QImage::Format_BGR888, QImage::Format_RGB32}) {
+    for (QImage::Format f :
+         {QImage::Format_Grayscale8, QImage::Format_BGR888, QImage::Format_RGB32}) {
         const QImage src = noise(17, 9, f);
         for (int filter : {rfLinear, rfCubic}) {
             QImage dest(5, 4, QImage::Format_Mono);
@@ -63,7 +64,8 @@ TEST(Resample, FlatPicturesStayFlatAtAnyScale) {
             QImage dest(size, QImage::Format_BGR888);
             Resample(dest, src, filter);
             for (int y = 0; y < dest.height(); ++y)
-                for (int x = 0; x < dest.width(); ++x) ASSERT_EQ(dest.pixel(x, y), qRgb(200, 17, 99));
+                for (int x = 0; x < dest.width(); ++x)
+                    ASSERT_EQ(dest.pixel(x, y), qRgb(200, 17, 99));
         }
     }
 }

@@ -21,8 +21,8 @@ TEST(Stroke, SubdividingTheClosedSquareKeepsTheKnownResult) {
     s.Add({20, 20}, ptLineTo);
     s.Add({0, 20}, ptLineToClose);
     s.SubdivideLines();
-    const Pts expected = {{{0, 0}, 6},  {{0, 0}, 2},   {{8, 0}, 2},   {{16, 0}, 2},
-                          {{20, 0}, 2}, {{20, 8}, 2},  {{20, 16}, 2}, {{20, 20}, 2},
+    const Pts expected = {{{0, 0}, 6},   {{0, 0}, 2},  {{8, 0}, 2},   {{16, 0}, 2},
+                          {{20, 0}, 2},  {{20, 8}, 2}, {{20, 16}, 2}, {{20, 20}, 2},
                           {{12, 20}, 2}, {{4, 20}, 2}, {{0, 20}, 2},  {{0, 12}, 3}};
     EXPECT_EQ(entries(s), expected);
 }
@@ -37,9 +37,8 @@ TEST(Stroke, SubdivisionKeepsRealVertices) {
     s.Add({16, 0}, ptBezierTo);
     s.Add({30, 0}, ptLineTo);  // the last entry of the list
     s.SubdivideLines();
-    const Pts expected = {{{0, 0}, 6},  {{0, 0}, 2},  {{8, 0}, 2},  {{10, 0}, 2},
-                          {{12, 5}, 4}, {{14, 5}, 4}, {{16, 0}, 4}, {{16, 0}, 2},
-                          {{24, 0}, 2}, {{30, 0}, 2}};
+    const Pts expected = {{{0, 0}, 6},  {{0, 0}, 2},  {{8, 0}, 2},  {{10, 0}, 2}, {{12, 5}, 4},
+                          {{14, 5}, 4}, {{16, 0}, 4}, {{16, 0}, 2}, {{24, 0}, 2}, {{30, 0}, 2}};
     EXPECT_EQ(entries(s), expected);
 
     // A short closing edge keeps the corner that closes the figure.
@@ -82,7 +81,8 @@ TEST(Stroke, FlatteningSkipsRepeatedPixelsAndEmptyListsGiveADot) {
     const auto figs = e.Flatten(oneToOne);
     ASSERT_EQ(figs.size(), 1u);
     EXPECT_TRUE(figs[0].closed);
-    for (size_t i = 1; i + 1 < figs[0].points.size(); ++i) EXPECT_NE(figs[0].points[i], figs[0].points[i - 1]);
+    for (size_t i = 1; i + 1 < figs[0].points.size(); ++i)
+        EXPECT_NE(figs[0].points[i], figs[0].points[i - 1]);
     EXPECT_LT(figs[0].points.size(), 60u);  // a small ellipse needs few pixels
     EXPECT_EQ(figs[0].points.back(), QPoint(10, 5));
 }

@@ -182,7 +182,8 @@ TEST(Canvas, XorPenDrawnTwiceRestores) {
 TEST(Canvas, SourceOperationsPerPixelAndFormat) {
     QImage rgb(5, 3, QImage::Format_RGB32);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) rgb.setPixel(x, y, qRgb(40 * x + 7, 90 * y + 3, 17 * x * y + 99));
+        for (int x = 0; x < 5; ++x)
+            rgb.setPixel(x, y, qRgb(40 * x + 7, 90 * y + 3, 17 * x * y + 99));
     QImage mono(5, 3, QImage::Format_Mono);
     mono.setColorCount(2);
     for (int y = 0; y < 3; ++y)
@@ -200,8 +201,8 @@ TEST(Canvas, SourceOperationsPerPixelAndFormat) {
             c.bitBlt({0, 0, 5, 3}, src, {0, 0}, rop);
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < 5; ++x) {
-                    const QRgb s = sourcePixel(src, x, y, c.tools().textColor,
-                                               c.tools().backgroundColor);
+                    const QRgb s =
+                        sourcePixel(src, x, y, c.tools().textColor, c.tools().backgroundColor);
                     ASSERT_EQ(img.pixel(x, y) & 0xFFFFFF,
                               applyRop3(std::uint8_t(t), 0, s, before.pixel(x, y)) & 0xFFFFFF)
                         << "table " << t << " format " << src.format() << " at " << x << ',' << y;

@@ -2,10 +2,10 @@
 #include "platform/SettingsStore.h"
 #include "tests/support/TempDir.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 using platform::SettingsStore;
 

@@ -42,8 +42,8 @@ TEST(AlbumPrint, EveryObjectOfTheSheetPrintsOnce) {
     pixels.fill(Qt::black);
     black.SetGraphic(std::make_unique<TSafetyBitmap>(pixels));
     // In the first frame, in the second, and in the margin above the frames.
-    const std::vector<TRect> places{{600, 400, 1000, 800}, {600, 1800, 1000, 2200},
-                                    {1500, 30, 1700, 230}};
+    const std::vector<TRect> places{
+        {600, 400, 1000, 800}, {600, 1800, 1000, 2200}, {1500, 30, 1700, 230}};
     TDOList list;
     for (const TRect& r : places) {
         auto photo = std::make_unique<TLOAlbumPhoto>();
@@ -68,9 +68,9 @@ TEST(AlbumPrint, EveryObjectOfTheSheetPrintsOnce) {
     ASSERT_TRUE(printed);
 
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"),
-                                         QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                         pdf, dir.file("page")});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, dir.file("page")});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QImage page(dir.file("page.png"));
     ASSERT_FALSE(page.isNull());

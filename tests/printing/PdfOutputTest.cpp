@@ -3,10 +3,10 @@
 // their own sizes.
 #include "platform/spooler/PdfImageWriter.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -20,9 +20,9 @@ QImage rasterise(const QString& pdf, int page, const QString& scratch) {
     QProcess p;
     const QString out = scratch + QStringLiteral("/p%1").arg(page);
     p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QString::number(page),
-             QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
-             QStringLiteral("-singlefile"), pdf, out});
+            {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+             QString::number(page), QStringLiteral("-l"), QString::number(page),
+             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, out});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     return QImage(out + QStringLiteral(".png"));
 }

@@ -13,7 +13,9 @@ TempDir::TempDir() {
     path_ = QFile::decodeName(tmpl);
 }
 
-TempDir::~TempDir() { QDir(path_).removeRecursively(); }
+TempDir::~TempDir() {
+    QDir(path_).removeRecursively();
+}
 
 QString TempDir::write(const QString& name, const QByteArray& content) const {
     const QString p = file(name);
