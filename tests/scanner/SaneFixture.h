@@ -91,7 +91,10 @@ protected:
         try {
             twain.Acquire();
         } catch (const std::exception& e) {
+            // A source that could not be enabled is closed without being disabled.
             errors.push_back(MessageOf(e));
+            EXPECT_FALSE(TTwainManager::Instance().SourceOpen());
+            return r;
         }
         EXPECT_TRUE(waitFor([&] { return r.disables > 0; }));
         return r;
