@@ -102,6 +102,11 @@ constexpr ToolCommand kCommands[] = {
      runKvr},
     {u"thumbs", u"thumbs DIR --cache FILE.ic [--size 150]", {}, runThumbs},
     {u"cache", u"cache ls FILE.ic | prune --max MIB FILE.ic | clear FILE.ic", {}, runCache},
+    {u"scan",
+     u"scan list | acquire OUT.bmp [--device NAME] [--mode Gray|Color|Lineart] [--depth 1|8|16] "
+     u"[--resolution DPI] [--source flatbed|adf] [--option NAME=VALUE]... [--multiple] [--log]",
+     {},
+     runScan},
 };
 
 }  // namespace

@@ -47,6 +47,7 @@ int runPrinter(const ToolCommand& command, const QStringList& args);
 int runKvr(const ToolCommand& command, const QStringList& args);
 int runThumbs(const ToolCommand& command, const QStringList& args);
 int runCache(const ToolCommand& command, const QStringList& args);
+int runScan(const ToolCommand& command, const QStringList& args);
 int runPictureFilter(const ToolCommand& command, const QStringList& args);
 int runExif(const ToolCommand& command, const QStringList& args);
 
