@@ -58,7 +58,7 @@ QString scanModeGray() {
     return QStringLiteral("グレー");
 }
 QString scanModeColor() {
-    return QStringLiteral("カラー");
+    return QStringLiteral("フルカラー");
 }
 QString scanModeLineart() {
     return QStringLiteral("白黒2値");
