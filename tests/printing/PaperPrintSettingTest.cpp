@@ -1,8 +1,13 @@
 // Paper print settings against the unit-test spooler: the size step (forms, turned sizes,
 // registered forms, the user-defined size), the media lookup through the call-recording
 // extension, the other vendor's path, and the quality labels of "Quality.dat".
+#include "album/FaceRendering.h"
+#include "album/LabelData.h"
+#include "album/SheetRoles.h"
 #include "app/frame/AppFrame.h"
 #include "app/frame/ProgramMacros.h"
+#include "drawing/DOList.h"
+#include "objects/BackImage.h"
 #include "paper/PaperInfo.h"
 #include "paper/PapersV2.h"
 #include "platform/DynamicLibrary.h"
@@ -343,4 +348,36 @@ TEST_F(ShippedSettings, NoPrinterNoApplicationWholePaper) {
     EXPECT_FALSE(ApplyDocumentPaperToPrinter(*setting, l, false, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(TPrinterPrintableArea().PrintableRect(l), (TRect{0, 0, l.Width(), l.Height()}));
+}
+
+TEST_F(ShippedSettings, BackgroundsStopAtThePrintableArea) {
+    // A red background on a full-bleed L sheet, rendered as printed at 254 dpi (one pixel a
+    // unit): on a printer with margins it leaves them white, borderless it covers the paper.
+    const TPaperInfo& l = paperNamed(QStringLiteral("写真用紙 L判 フチなし"));
+    TPrinterPrintableArea area;
+    TLabelData data;
+    data.SetPrintableArea(&area);
+    data.SelectSheet(kFirstPageSheet);
+    data.SetSheetPaper(l);
+    TDOList page;
+    auto back = std::make_unique<TLOBackImage>();
+    back->SetLogBounds({0, 0, 10, 10});
+    back->FillColor()->SetColor(0x0000FF);
+    page.AddOwned(std::move(back));
+    data.SaveFaceObjects(0, page);
+    page.FreeAll();
+    const QString shots = qEnvironmentVariable("VELLUMO_SHOT_DIR");
+    for (const bool borderless : {false, true}) {
+        ASSERT_TRUE(ApplyDocumentPaperToPrinter(*setting, l, borderless));
+        const QImage image = RenderSheetFace(data, kFirstPageSheet, 0, 254, true);
+        if (!shots.isEmpty())
+            image.save(shots +
+                       (borderless ? "/background-borderless.png" : "/background-margins.png"));
+        ASSERT_EQ(image.size(), QSize(l.Width(), l.Height()));
+        const QRgb red = 0xFFFF0000, white = 0xFFFFFFFF;
+        EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), red);
+        for (const QPoint p : {QPoint(5, 5), QPoint(image.width() - 5, image.height() - 5)})
+            EXPECT_EQ(image.pixel(p), borderless ? red : white) << borderless;
+        EXPECT_EQ(image.pixel(35, 35), red);
+    }
 }
