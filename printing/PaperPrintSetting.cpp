@@ -148,7 +148,11 @@ void TPaperPrintSetting::applyPaperSize(IPrinterConfiguration& configuration,
             report_.Flipped = true;
         }
     }
-    if (index < 0) {
+    // Sizes the 16-bit fields cannot hold are neither registered nor written (they would
+    // wrap).
+    const bool fits = data.Width > 0 && data.Height > 0 && data.Width <= kMaxSizeField &&
+                      data.Height <= kMaxSizeField;
+    if (index < 0 && fits) {
         const QString name = RegisteredFormName(data.Width, data.Height);
         if (configuration.AddForm(name, size)) {
             report_.RegisteredForm = name;
@@ -163,9 +167,7 @@ void TPaperPrintSetting::applyPaperSize(IPrinterConfiguration& configuration,
         dm::setI16(copy, dm::PaperSize, id);
         dm::setU32(copy, dm::Fields, dm::u32(copy, dm::Fields) | dm::DM_PAPERSIZE);
         report_.SizeWritten = true;
-    } else if (forms->FindByID(dm::DMPAPER_USER) >= 0 && data.Width > 0 && data.Height > 0 &&
-               data.Width <= kMaxSizeField && data.Height <= kMaxSizeField) {
-        // Sizes the 16-bit fields cannot hold are not written (they would wrap).
+    } else if (fits && forms->FindByID(dm::DMPAPER_USER) >= 0) {
         dm::setI16(copy, dm::PaperSize, dm::DMPAPER_USER);
         dm::setI16(copy, dm::PaperWidth, data.Width);
         dm::setI16(copy, dm::PaperLength, data.Height);

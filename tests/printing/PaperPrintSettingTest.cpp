@@ -20,8 +20,10 @@
 #include "tests/printing/RecordingOxset.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolRunner.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 
 #include <cstring>
 
@@ -93,6 +95,12 @@ TEST_F(PaperSize, StandardSizesRegisterNamedForms) {
     TPrinterConfiguration config(QStringLiteral("Wide"), {});
     setting.ApplySettings(config, paper(2100, 2970));
     EXPECT_EQ(setting.LastReport().RegisteredForm, QStringLiteral("A4(210 x 297mm)"));
+    // A size beyond the 16-bit fields is not registered (its form would wrap them).
+    TPrinterConfiguration other(QStringLiteral("Wide"), {});
+    setting.ApplySettings(other, paper(2100, 40000));
+    EXPECT_TRUE(setting.LastReport().RegisteredForm.isEmpty());
+    EXPECT_FALSE(setting.LastReport().SizeWritten);
+    EXPECT_GT(other.DeviceMode()->Short(dm::PaperLength), 0);
     const int at = config.Forms()->FindByName(QStringLiteral("A4(210 x 297mm)"));
     ASSERT_GE(at, 0);
     EXPECT_EQ(config.DeviceMode()->Short(dm::PaperSize), config.Forms()->Item(at)->ID());
@@ -380,4 +388,57 @@ TEST_F(ShippedSettings, BackgroundsStopAtThePrintableArea) {
             EXPECT_EQ(image.pixel(p), borderless ? red : white) << borderless;
         EXPECT_EQ(image.pixel(35, 35), red);
     }
+}
+
+namespace {
+class PrinterTool : public ToolFixture {
+protected:
+    const QString catalogue = QStringLiteral(VELLUMO_BIN_DIR "/corvane.ppr");
+    const QString pdf = platform::pdfPrinterName();
+};
+}  // namespace
+
+TEST_F(PrinterTool, ApplyReportsWhatWasSetAndFailsLoudly) {
+    ToolRun r = run({"printer", "apply", pdf, "--catalogue", catalogue, "--paper",
+                     QStringLiteral("写真用紙 L判 フチなし"), "--fullpaint"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(u"source: 259\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(u"dmPaperWidth=889\n"));
+    EXPECT_TRUE(r.out.contains(u"media-left-margin=0"));
+    EXPECT_TRUE(r.out.contains(u"borderless: yes\n"));
+
+    r = run({"printer", "apply", pdf, "--size", "1000x1780"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(u"form registered: 100 x 178mm\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(u"media=custom_100x178mm"));
+
+    // A size that cannot be set and a printer that does not exist are failures.
+    r = run({"printer", "apply", pdf, "--size", "1000x40000"});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.out.contains(u"size written: no\n"));
+    EXPECT_FALSE(r.err.isEmpty());
+    EXPECT_NE(run({"printer", "apply", "NoSuchPrinter", "--size", "1000x1480"}).code, 0);
+    EXPECT_NE(run({"printer", "apply", pdf, "--paper", "NoSuchPaper"}).code, 0);
+    EXPECT_NE(run({"printer", "apply", pdf}).code, 0);  // no paper given
+}
+
+TEST_F(PrinterTool, QualityAndArea) {
+    const QString dat = dir.file("Quality.dat");
+    QFile f(dat);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[Color]\nDrv.258=Fine,Fast,Fast\n").toUtf8());
+    f.close();
+    ToolRun r = run({"printer", "quality", "DRV", "258", "--file", dat});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("fine: Fine\nspeed: Fast\ndefault: 2\n"));
+    EXPECT_NE(run({"printer", "quality", "DRV", "x"}).code, 0);
+
+    r = run({"printer", "area", pdf, "--catalogue", catalogue, "--paper",
+             QStringLiteral("写真用紙 L判 フチあり")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(u"area: 30,30,860,1240 (830x1210)\n")) << r.out.toStdString();
+    r = run({"printer", "area", pdf, "--catalogue", catalogue, "--paper",
+             QStringLiteral("写真用紙 L判 フチなし"), "--fullpaint"});
+    EXPECT_TRUE(r.out.contains(u"area: 0,0,890,1270 (890x1270)\n")) << r.out.toStdString();
+    EXPECT_NE(run({"printer", "area", "NoSuchPrinter"}).code, 0);
 }
