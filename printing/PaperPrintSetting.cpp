@@ -108,6 +108,14 @@ void TPaperPrintSetting::ApplySettings(IPrinterConfiguration& configuration,
     if (ext->IsOpen()) report_.Path = kOrvex;
     if (ext->IsOpen() && !(flags_ & SkipOrvexMedia)) applyOrvexSource(*ext, data);
     applyPaperSize(configuration, data);
+    // A borderless source needs a paper with a borderless variant: our driver turns it back
+    // while the previous paper lacks one, so it is set again for the new paper.
+    IDeviceMode& working = *configuration.DeviceMode();
+    if (report_.Source && working.Short(dm::DefaultSource) != report_.Source) {
+        working.SetShort(dm::DefaultSource, report_.Source);
+        working.SetLong(dm::Fields, working.Long(dm::Fields) | dm::DM_DEFAULTSOURCE);
+        configuration.MergeDeviceMode();
+    }
     if (ext->IsOpen() && !(flags_ & SkipOrvexMedia)) {
         // The context was opened on the device mode before the size changed: read it again
         // so that its commit keeps the size.

@@ -215,6 +215,19 @@ TEST_F(PaperMedia, FallbacksAlbumSheetAndSources) {
     EXPECT_EQ(sizeOnly.LastReport().Source, 0);
 }
 
+TEST_F(PaperMedia, BorderlessSourceFollowsTheNewPaper) {
+    // The printer's default paper (L) has no borderless variant, A4 has one: the borderless
+    // feed chosen before the size changes still holds once the paper is A4.
+    photo.caps.defaultMedia = QStringLiteral("oe_photo-l_3.5x5in");
+    TPrinterConfiguration fresh(QStringLiteral("Photo"), {});
+    TPaperPrintSetting setting(table);
+    TPrintSettingData d = paper(2100, 2970, false, QStringLiteral("Card"));
+    d.FullPaint = true;
+    setting.ApplySettings(fresh, d);
+    EXPECT_EQ(fresh.DeviceMode()->Short(dm::PaperSize), 9);
+    EXPECT_EQ(fresh.DeviceMode()->Short(dm::DefaultSource), 259);
+}
+
 TEST_F(PaperMedia, VanticPathUsesItsOwnSections) {
     SetVanticModulePath(QStringLiteral(RECORDING_OXSET));
     TPaperPrintSetting setting(
