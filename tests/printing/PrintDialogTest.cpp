@@ -4,11 +4,13 @@
 #include "album/LabelData.h"
 #include "app/frame/AppFrame.h"
 #include "paper/MatrixPaperInfo.h"
+#include "platform/spooler/DevMode.h"
 #include "platform/spooler/Spooler.h"
 #include "printing/Messages.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintProgressWindow.h"
 #include "printing/Printer.h"
+#include "printing/PrinterSettingsDialog.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -175,4 +177,48 @@ TEST(PrintProgressWindow, ShowsProgressAndClosingAbortsTheRun) {
     EXPECT_GT(highest, 0);
     EXPECT_EQ(pdfPages(out), 4);
     EXPECT_GT(data->LastPrint, 0);
+}
+
+TEST(PrintDialogWindow, AsksForAMediaTypeOnPapersThatNeedOne) {
+    PdfPrinterFixture fx;
+    Printer().SetPrinter(platform::pdfPrinterName(), {}, {}, {});
+    // A postcard document never printed: its media type must be picked first.
+    TLabelData data;
+    TMatrixPaperInfo card;
+    card.SetPaperName(QStringLiteral("はがき フチあり"));
+    card.SetGroupName(QStringLiteral("はがき"));
+    card.SetPortraitSize(1000, 1480);
+    card.FaceWidth = 1000, card.FaceHeight = 1480, card.FaceCountX = card.FaceCountY = 1;
+    for (int s = 0; s < 3; ++s) {
+        if (s >= data.SheetCount()) data.AddSheet();
+        data.SelectSheet(s);
+        data.SetSheetPaper(card);
+    }
+    data.SelectSheet(2);
+    TPrintDialogState remembered;
+    TPrintDialog dialog(nullptr, data, remembered);
+    TOrvexFrame* frame = dialog.MediaFrame();
+    ASSERT_TRUE(frame->isEnabled());
+    EXPECT_EQ(frame->title(), QStringLiteral("ベリオンかんたんプリント設定"));
+    EXPECT_EQ(frame->MediaList()->currentIndex(), -1);  // nothing shown as chosen yet
+    Printer().SetOutputFile(fx.dir.file("card.pdf"));
+    dialog.StartButton()->click();
+    EXPECT_EQ(fx.messages, QStringList{msg::selectMediaType()});
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+    // Picking the album media in the list lets it print, with the paper and media written
+    // into the printer.
+    const int album = frame->MediaList()->findText(QStringLiteral("ｱﾙﾊﾞﾑ用紙"));
+    ASSERT_GE(album, 0);
+    frame->MediaList()->setCurrentIndex(album);
+    emit frame->MediaList()->activated(album);
+    EXPECT_TRUE(frame->MediaChosen());
+    fx.messages.clear();
+    dialog.StartButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(fx.messages.isEmpty()) << fx.messages.join(u'|').toStdString();
+    QByteArray mode;
+    Printer().GetPrinter(nullptr, nullptr, nullptr, &mode);
+    EXPECT_EQ(platform::devmode::u32(mode, platform::devmode::MediaType), 337u);
+    EXPECT_EQ(platform::devmode::i16(mode, platform::devmode::PaperSize), 43);
 }
