@@ -4,9 +4,12 @@
 #include "album/LabelData.h"
 #include "app/frame/AppFrame.h"
 #include "paper/MatrixPaperInfo.h"
+#include "paper/PapersV2.h"
 #include "platform/spooler/DevMode.h"
 #include "platform/spooler/Spooler.h"
 #include "printing/Messages.h"
+#include "printing/OXDI.h"
+#include "printing/PaperPrintSetting.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintProgressWindow.h"
 #include "printing/Printer.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -23,7 +27,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTimer>
 
 namespace {
@@ -221,4 +227,65 @@ TEST(PrintDialogWindow, AsksForAMediaTypeOnPapersThatNeedOne) {
     Printer().GetPrinter(nullptr, nullptr, nullptr, &mode);
     EXPECT_EQ(platform::devmode::u32(mode, platform::devmode::MediaType), 337u);
     EXPECT_EQ(platform::devmode::i16(mode, platform::devmode::PaperSize), 43);
+}
+
+TEST(PrinterSettingsDialog, PrinterPaperOrientationAndTheVendorPage) {
+    PdfPrinterFixture fx;
+    Printer().SetPrinter(platform::pdfPrinterName(), {}, {}, {});
+    TPapersV2 catalogue;
+    catalogue.Open(QCoreApplication::applicationDirPath() + "/corvane.ppr", true);
+    TPaperPrintSetting setting(TPaperPrintSetting::CatalogueTable(catalogue));
+    const TPaperInfo& sheet =
+        *catalogue.Papers(catalogue.IndexOfPaper(QStringLiteral("フォトアルバム用紙 A4 写真2枚")));
+    TPrinterSettingsDialog dialog(nullptr, setting, sheet, true, false);
+    dialog.resize(520, 440);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("プリンタの設定"));
+    EXPECT_EQ(dialog.PrinterList()->currentText(), platform::pdfPrinterName());
+    QStringList printers = dialog.Logic().Printers();
+    EXPECT_TRUE(std::is_sorted(printers.begin(), printers.end()));
+    // The paper applied: A4 portrait, album media on the vendor page.
+    EXPECT_EQ(dialog.PaperList()->currentText(), QStringLiteral("A4"));
+    EXPECT_TRUE(dialog.PortraitButton()->isChecked());
+    EXPECT_EQ(dialog.Pages()->currentIndex(), int(TPrinterSettingsLogic::Page::Orvex));
+    TOrvexFrame* frame = dialog.OrvexFrame();
+    EXPECT_EQ(frame->MediaList()->currentText(), QStringLiteral("ｱﾙﾊﾞﾑ用紙"));
+    EXPECT_TRUE(frame->QualitySlider()->isVisibleTo(frame));  // two levels: the slider
+    EXPECT_EQ(frame->QualitySlider()->maximum(), 2);
+    EXPECT_TRUE(frame->BorderlessBox()->isVisibleTo(frame));
+    const QString shots = qEnvironmentVariable("VELLUMO_SHOT_DIR");
+    if (!shots.isEmpty()) dialog.grab().save(shots + "/printer-settings.png");
+
+    // The user-defined size names its millimetres; landscape writes orientation 2.
+    const int user = dialog.PaperList()->findText(QStringLiteral("ユーザー定義(210 x 297mm)"));
+    EXPECT_GE(user, 0) << dialog.Logic().PaperItems().join(u'|').toStdString();
+    dialog.LandscapeButton()->click();
+    EXPECT_TRUE(dialog.LandscapeButton()->isChecked());
+    EXPECT_EQ(dialog.Logic().Configuration()->DeviceMode()->Short(platform::devmode::Orientation),
+              2);
+    dialog.accept();
+    QByteArray mode;
+    Printer().GetPrinter(nullptr, nullptr, nullptr, &mode);
+    EXPECT_EQ(platform::devmode::i16(mode, platform::devmode::Orientation), 2);
+    EXPECT_EQ(platform::devmode::u32(mode, platform::devmode::MediaType), 337u);
+    EXPECT_TRUE(fx.messages.isEmpty());
+
+    // Without the extension the page says so.
+    SetOxsetLibraryPath(QStringLiteral("/nonexistent/OXSET32.so"));
+    TPrinterSettingsDialog plain(nullptr, setting, sheet, true, false);
+    SetOxsetLibraryPath({});
+    EXPECT_EQ(plain.Pages()->currentIndex(), int(TPrinterSettingsLogic::Page::Other));
+}
+
+TEST(OrvexFrameLogic, QualityDisplay) {
+    TOrvexData d;
+    d.QualityLevels = 3;
+    d.QualityPosition = 2;
+    EXPECT_EQ(TOrvexFrameLogic::DisplayOf(d), TQualityDisplay::Slider);
+    d.QualityLevels = 1;
+    EXPECT_EQ(TOrvexFrameLogic::DisplayOf(d), TQualityDisplay::NoRecommendedSettings);
+    d.QualityPosition = 0;  // a custom mode of the driver
+    EXPECT_EQ(TOrvexFrameLogic::DisplayOf(d), TQualityDisplay::DetailedSettings);
+    EXPECT_FALSE(TOrvexFrameLogic(false).BorderlessVisible({.BorderlessOffered = true}));
+    EXPECT_TRUE(TOrvexFrameLogic(true).BorderlessVisible({.BorderlessOffered = true}));
 }
