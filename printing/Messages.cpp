@@ -159,4 +159,44 @@ QString printWithoutKvrQuestion() {
         "写真の補整方法に「Kivrana」が設定されていますが、\r\n現在のプリンタ設定では最適な印刷結果が得られません。\r\n\r\n「Kivrana」補整を解除して印刷を続行しますか？");
 }
 
+QString printerSettingsTitle() {
+    return QStringLiteral("プリンタの設定");
+}
+QString locationCaption() {
+    return QStringLiteral("場所:");
+}
+QString propertiesButtonCaption() {
+    return QStringLiteral("プロパティ...");
+}
+QString printSettingsGroup() {
+    return QStringLiteral("ミレット印刷設定");
+}
+QString noPrintSettingsText() {
+    return QStringLiteral(
+        "このプリンタではミレット印刷設定をご使用になれません。プロパティボタンを押して設定変更をしてください。");
+}
+QString orvexFrameCaption() {
+    return QStringLiteral("ベリオンかんたんプリント設定");
+}
+QString cartridgeCaption() {
+    return QStringLiteral("カートリッジ:");
+}
+QString noRecommendedSettingsText() {
+    return QStringLiteral("この用紙種類には選択できる推奨設定がありません");
+}
+QString detailedSettingsText() {
+    return QStringLiteral("詳細設定されています。プロパティボタンを押して設定変更してください。");
+}
+QString borderlessCaption() {
+    return QStringLiteral("フチなし印刷");
+}
+QString borderlessNotice() {
+    return QStringLiteral(
+        "フチなし印刷を指定すると、上下左右に数mm程度\r\n拡大された印刷結果になります。\r\n\r\n"
+        "詳しくはご使用のプリンタに付属のマニュアルをご覧ください");
+}
+QString userDefinedFormItem(const QString& width, const QString& height) {
+    return platform::format(QStringLiteral("ユーザー定義(%s x %smm)"), width, height);
+}
+
 }  // namespace msg

@@ -60,4 +60,19 @@ QString noPagesToPrint();
 QString albumSheetPaperNotice();
 QString printWithoutKvrQuestion();
 
+// The printer settings dialog "プリンタの設定" and the two settings frames.
+QString printerSettingsTitle();
+QString locationCaption();
+QString propertiesButtonCaption();
+QString printSettingsGroup();
+QString noPrintSettingsText();
+QString orvexFrameCaption();
+QString cartridgeCaption();
+QString noRecommendedSettingsText();
+QString detailedSettingsText();
+QString borderlessCaption();
+QString borderlessNotice();
+// "ユーザー定義(W x Hmm)", the sizes given in millimetres as text.
+QString userDefinedFormItem(const QString& width, const QString& height);
+
 }  // namespace msg

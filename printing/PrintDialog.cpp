@@ -7,10 +7,12 @@
 #include "platform/Exception.h"
 #include "platform/IntMath.h"
 #include "printing/Messages.h"
+#include "printing/PaperPrintSetting.h"
 #include "printing/PrintProgressWindow.h"
 #include "printing/PrintSite.h"
 #include "printing/Printer.h"
 #include "printing/PrinterConfiguration.h"
+#include "printing/PrinterSettingsDialog.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -123,9 +125,14 @@ TPrintDialog::TPrintDialog(QWidget* parent, TLabelData& data, TPrintDialogState&
     buttons->addWidget(start_);
     buttons->addWidget(cancel_);
 
+    media_ = new TOrvexFrame(this, false, msg::orvexFrameCaption());
+    media_->SetMediaChosen(MediaTypeCounts(IsPhotoAlbumPaper(data_.SheetPaper()), data_.LastPrint,
+                                           data_.OpenedTime(), false));
+
     auto* left = new QVBoxLayout;
     left->addWidget(pages);
     left->addWidget(offset);
+    left->addWidget(media_);
     auto* right = new QVBoxLayout;
     right->addWidget(sheets_, 1);
     right->addWidget(previewLabel_);
@@ -156,6 +163,31 @@ TPrintDialog::TPrintDialog(QWidget* parent, TLabelData& data, TPrintDialogState&
     connect(start_, &QPushButton::clicked, this, [this] { start(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     refresh();
+    refreshMedia();
+}
+
+void TPrintDialog::refreshMedia() {
+    try {
+        media_->Refresh(*CurrentPrinterConfiguration());
+    } catch (const std::exception&) {
+        media_->setEnabled(false);  // no printer: nothing to show
+    }
+}
+
+bool TPrintDialog::applyPaper() {
+    // The size through the paper print settings (the media is the frame's), then the
+    // frame's media and quality; the configuration goes to the printer.
+    try {
+        const IPrinterConfigurationPtr config = CurrentPrinterConfiguration();
+        TPaperPrintSetting sizeOnly(
+            {}, TPaperPrintSetting::SkipVantic | TPaperPrintSetting::SkipOrvexMedia);
+        sizeOnly.ApplySettings(*config, PrintSettingDataOf(data_.SheetPaper()));
+        media_->Apply(*config);
+        config->ApplyToPrinter();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 TPrintDialogState TPrintDialog::State() const {
@@ -213,6 +245,7 @@ void TPrintDialog::choosePrinter() {
     QString current;
     Printer().GetPrinter(&current, nullptr, nullptr, nullptr);
     if (!name.isEmpty() && name != current) Printer().SetPrinter(name, {}, {}, {});
+    refreshMedia();
     showPreview();
 }
 
@@ -225,9 +258,16 @@ void TPrintDialog::start() {
     spec.Copies = copies_->value();
     const TPaperInfo& paper = data_.SheetPaper();
     const QSize paperSize(paper.Width(), paper.Height());
-    // The printer's size for this paper, as the print run will choose it; the page turns
-    // to the paper's orientation when printed, so sizes compare upright.
-    Printer().SelectPaperSize(portrait(paperSize));
+    try {
+        if (!media_->MediaChosen() && TOrvexFrameLogic::IsActive(*CurrentPrinterConfiguration())) {
+            Inform(msg::selectMediaType());
+            return;
+        }
+    } catch (const std::exception&) {
+        // no printer: the print run reports it
+    }
+    // The page turns to the paper's orientation when printed, so sizes compare upright.
+    applyPaper();
     const QSize page = Printer().PhysicalPage();
     const int dpi = Printer().Resolution();
     if (page.isValid() && dpi > 0) {

@@ -1,7 +1,9 @@
 #pragma once
 // The print dialog "印刷": page choice, preview list of the chosen sheets, print offset,
-// printer and copies. The decisions are TPrintDialogLogic's; "印刷開始" asks the size and
-// paper questions and runs the print command once for every chosen sheet.
+// printer and copies, and the vendor frame's media and quality. The decisions are
+// TPrintDialogLogic's; "印刷開始" asks for a media type, writes the paper into the printer
+// (the paper print settings' size step and the frame's media), asks the size and paper
+// questions and runs the print command once for every chosen sheet.
 
 #include "printing/PrintDialogLogic.h"
 
@@ -17,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class TLabelData;
+class TOrvexFrame;
 
 class TPrintDialog : public QDialog {
 public:
@@ -43,6 +46,7 @@ public:
     QComboBox* PrinterList() const { return printer_; }
     QSpinBox* CopiesEdit() const { return copies_; }
     QPushButton* StartButton() const { return start_; }
+    TOrvexFrame* MediaFrame() const { return media_; }
 
     // The dialog's state as the controls show it.
     TPrintDialogState State() const;
@@ -51,6 +55,8 @@ private:
     void refresh();
     void showPreview();
     void choosePrinter();
+    void refreshMedia();
+    bool applyPaper();
     void start();
 
     TLabelData& data_;
@@ -65,4 +71,5 @@ private:
     QLabel* previewLabel_;
     QDoubleSpinBox *top_, *left_;
     QPushButton *setup_, *start_, *cancel_;
+    TOrvexFrame* media_;
 };

@@ -50,6 +50,10 @@ bool TPrintDialogLogic::CanStart(const TPrintDialogState& s) const {
     return spec.SelectedSheetCount() > 0;
 }
 
+bool MediaTypeCounts(bool photoAlbumPaper, double lastPrint, double opened, bool picked) {
+    return photoAlbumPaper || lastPrint > opened || picked;
+}
+
 bool PaperSizeDiffers(QSize printerPage, QSize paper) {
     return std::abs(printerPage.width() - paper.width()) >= 20 ||
            std::abs(printerPage.height() - paper.height()) >= 20;

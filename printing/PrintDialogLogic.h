@@ -38,6 +38,10 @@ private:
     bool front_, back_;
 };
 
+// Whether a media type counts as chosen: for photo-album papers, once the document has been
+// printed since it was opened, or once the user picked one in the media list.
+bool MediaTypeCounts(bool photoAlbumPaper, double lastPrint, double opened, bool picked);
+
 // The size question: the printer's physical page (0.1 mm) differs from the paper by 2 mm
 // or more in either direction.
 bool PaperSizeDiffers(QSize printerPage, QSize paper);

@@ -20,6 +20,12 @@ inline QString driverExtensionRefused(const QString& what) {
     return platform::format(QStringLiteral("ドライバ拡張が設定を受け付けません: %s"), what);
 }
 
+inline QString paperSizeNotApplied(const QString& printer, int width, int height) {
+    return platform::format(
+        QStringLiteral("プリンタ %s に用紙サイズ %d x %d (0.1mm) を設定できません"), printer, width,
+        height);
+}
+
 inline QString cannotWriteFile(const QString& path, const QString& reason) {
     return platform::format(QStringLiteral("ファイル %s を書き込めません: %s"), path, reason);
 }

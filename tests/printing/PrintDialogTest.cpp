@@ -4,15 +4,21 @@
 #include "album/LabelData.h"
 #include "app/frame/AppFrame.h"
 #include "paper/MatrixPaperInfo.h"
+#include "paper/PapersV2.h"
+#include "platform/spooler/DevMode.h"
 #include "platform/spooler/Spooler.h"
 #include "printing/Messages.h"
+#include "printing/OXDI.h"
+#include "printing/PaperPrintSetting.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintProgressWindow.h"
 #include "printing/Printer.h"
+#include "printing/PrinterSettingsDialog.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -21,7 +27,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTimer>
 
 namespace {
@@ -175,4 +183,109 @@ TEST(PrintProgressWindow, ShowsProgressAndClosingAbortsTheRun) {
     EXPECT_GT(highest, 0);
     EXPECT_EQ(pdfPages(out), 4);
     EXPECT_GT(data->LastPrint, 0);
+}
+
+TEST(PrintDialogWindow, AsksForAMediaTypeOnPapersThatNeedOne) {
+    PdfPrinterFixture fx;
+    Printer().SetPrinter(platform::pdfPrinterName(), {}, {}, {});
+    // A postcard document never printed: its media type must be picked first.
+    TLabelData data;
+    TMatrixPaperInfo card;
+    card.SetPaperName(QStringLiteral("はがき フチあり"));
+    card.SetGroupName(QStringLiteral("はがき"));
+    card.SetPortraitSize(1000, 1480);
+    card.FaceWidth = 1000, card.FaceHeight = 1480, card.FaceCountX = card.FaceCountY = 1;
+    for (int s = 0; s < 3; ++s) {
+        if (s >= data.SheetCount()) data.AddSheet();
+        data.SelectSheet(s);
+        data.SetSheetPaper(card);
+    }
+    data.SelectSheet(2);
+    TPrintDialogState remembered;
+    TPrintDialog dialog(nullptr, data, remembered);
+    TOrvexFrame* frame = dialog.MediaFrame();
+    ASSERT_TRUE(frame->isEnabled());
+    EXPECT_EQ(frame->title(), QStringLiteral("ベリオンかんたんプリント設定"));
+    EXPECT_EQ(frame->MediaList()->currentIndex(), -1);  // nothing shown as chosen yet
+    Printer().SetOutputFile(fx.dir.file("card.pdf"));
+    dialog.StartButton()->click();
+    EXPECT_EQ(fx.messages, QStringList{msg::selectMediaType()});
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+    // Picking the album media in the list lets it print, with the paper and media written
+    // into the printer.
+    const int album = frame->MediaList()->findText(QStringLiteral("ｱﾙﾊﾞﾑ用紙"));
+    ASSERT_GE(album, 0);
+    frame->MediaList()->setCurrentIndex(album);
+    emit frame->MediaList()->activated(album);
+    EXPECT_TRUE(frame->MediaChosen());
+    fx.messages.clear();
+    dialog.StartButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(fx.messages.isEmpty()) << fx.messages.join(u'|').toStdString();
+    QByteArray mode;
+    Printer().GetPrinter(nullptr, nullptr, nullptr, &mode);
+    EXPECT_EQ(platform::devmode::u32(mode, platform::devmode::MediaType), 337u);
+    EXPECT_EQ(platform::devmode::i16(mode, platform::devmode::PaperSize), 43);
+}
+
+TEST(PrinterSettingsDialog, PrinterPaperOrientationAndTheVendorPage) {
+    PdfPrinterFixture fx;
+    Printer().SetPrinter(platform::pdfPrinterName(), {}, {}, {});
+    TPapersV2 catalogue;
+    catalogue.Open(QCoreApplication::applicationDirPath() + "/corvane.ppr", true);
+    TPaperPrintSetting setting(TPaperPrintSetting::CatalogueTable(catalogue));
+    const TPaperInfo& sheet =
+        *catalogue.Papers(catalogue.IndexOfPaper(QStringLiteral("フォトアルバム用紙 A4 写真2枚")));
+    TPrinterSettingsDialog dialog(nullptr, setting, sheet, true, false);
+    dialog.resize(520, 440);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("プリンタの設定"));
+    EXPECT_EQ(dialog.PrinterList()->currentText(), platform::pdfPrinterName());
+    QStringList printers = dialog.Logic().Printers();
+    EXPECT_TRUE(std::is_sorted(printers.begin(), printers.end()));
+    // The paper applied: A4 portrait, album media on the vendor page.
+    EXPECT_EQ(dialog.PaperList()->currentText(), QStringLiteral("A4"));
+    EXPECT_TRUE(dialog.PortraitButton()->isChecked());
+    EXPECT_EQ(dialog.Pages()->currentIndex(), int(TPrinterSettingsLogic::Page::Orvex));
+    TOrvexFrame* frame = dialog.OrvexFrame();
+    EXPECT_EQ(frame->MediaList()->currentText(), QStringLiteral("ｱﾙﾊﾞﾑ用紙"));
+    EXPECT_TRUE(frame->QualitySlider()->isVisibleTo(frame));  // two levels: the slider
+    EXPECT_EQ(frame->QualitySlider()->maximum(), 2);
+    EXPECT_TRUE(frame->BorderlessBox()->isVisibleTo(frame));
+    const QString shots = qEnvironmentVariable("VELLUMO_SHOT_DIR");
+    if (!shots.isEmpty()) dialog.grab().save(shots + "/printer-settings.png");
+
+    // The user-defined size names its millimetres; landscape writes orientation 2.
+    const int user = dialog.PaperList()->findText(QStringLiteral("ユーザー定義(210 x 297mm)"));
+    EXPECT_GE(user, 0) << dialog.Logic().PaperItems().join(u'|').toStdString();
+    dialog.LandscapeButton()->click();
+    EXPECT_TRUE(dialog.LandscapeButton()->isChecked());
+    EXPECT_EQ(dialog.Logic().Configuration()->DeviceMode()->Short(platform::devmode::Orientation),
+              2);
+    dialog.accept();
+    QByteArray mode;
+    Printer().GetPrinter(nullptr, nullptr, nullptr, &mode);
+    EXPECT_EQ(platform::devmode::i16(mode, platform::devmode::Orientation), 2);
+    EXPECT_EQ(platform::devmode::u32(mode, platform::devmode::MediaType), 337u);
+    EXPECT_TRUE(fx.messages.isEmpty());
+
+    // Without the extension the page says so.
+    SetOxsetLibraryPath(QStringLiteral("/nonexistent/OXSET32.so"));
+    TPrinterSettingsDialog plain(nullptr, setting, sheet, true, false);
+    SetOxsetLibraryPath({});
+    EXPECT_EQ(plain.Pages()->currentIndex(), int(TPrinterSettingsLogic::Page::Other));
+}
+
+TEST(OrvexFrameLogic, QualityDisplay) {
+    TOrvexData d;
+    d.QualityLevels = 3;
+    d.QualityPosition = 2;
+    EXPECT_EQ(TOrvexFrameLogic::DisplayOf(d), TQualityDisplay::Slider);
+    d.QualityLevels = 1;
+    EXPECT_EQ(TOrvexFrameLogic::DisplayOf(d), TQualityDisplay::NoRecommendedSettings);
+    d.QualityPosition = 0;  // a custom mode of the driver
+    EXPECT_EQ(TOrvexFrameLogic::DisplayOf(d), TQualityDisplay::DetailedSettings);
+    EXPECT_FALSE(TOrvexFrameLogic(false).BorderlessVisible({.BorderlessOffered = true}));
+    EXPECT_TRUE(TOrvexFrameLogic(true).BorderlessVisible({.BorderlessOffered = true}));
 }

@@ -92,7 +92,10 @@ constexpr ToolCommand kCommands[] = {
      u"  名前、既定の印、ドライバ、状態、フチなし印刷と色合わせの可否をタブ区切りで表示",
      runPrinters},
     {u"printer",
-     u"printer show NAME | ext NAME [--borderless on|off] [--media ID] [--quality N]",
+     u"printer show NAME | ext NAME [--borderless on|off] [--media ID] [--quality N] | apply "
+     u"NAME (--paper P [--catalogue CAT] | --size WxH | --document FILE.vld) [--landscape] "
+     u"[--fullpaint] [--album-sheet] | quality DRIVER MEDIAID [--file Quality.dat] | area NAME "
+     u"[--paper P [--catalogue CAT] [--fullpaint]]",
      {},
      runPrinter},
     {u"kvr",

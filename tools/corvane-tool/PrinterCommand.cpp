@@ -1,10 +1,19 @@
-// corvane-tool printers / printer show / printer ext: the printers of the spooler, their
-// capabilities and default device mode, and settings made through the driver extension.
+// corvane-tool printers / printer show / printer ext / printer apply / printer quality /
+// printer area: the printers of the spooler, their capabilities and default device mode,
+// settings made through the driver extension, a paper's print settings, the quality labels
+// and the printable area.
+#include "album/LabelData.h"
 #include "app/DataMain.h"
+#include "document/Messages.h"
+#include "paper/PaperInfo.h"
+#include "paper/PapersV2.h"
+#include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/spooler/DevMode.h"
 #include "printing/KvrPrinter.h"
 #include "printing/OXDI.h"
+#include "printing/PaperPrintSetting.h"
+#include "printing/Printer.h"
 #include "printing/PrinterUtil.h"
 #include "tools/Messages.h"
 #include "tools/corvane-tool/CommandTable.h"
@@ -163,25 +172,181 @@ int ext(const QString& name, const QCommandLineParser& parser) {
     return 0;
 }
 
+// The catalogue of --catalogue, else the program's own.
+const TPapersV2* catalogueOf(const QCommandLineParser& parser, TPapersV2& own) {
+    if (parser.isSet(QStringLiteral("catalogue"))) {
+        own.Open(parser.value(QStringLiteral("catalogue")), true);
+        return &own;
+    }
+    return toolDataModule().Papers();
+}
+
+const TPaperInfo& paperOf(const TPapersV2* papers, const QString& name) {
+    const int index = papers ? papers->IndexOfPaper(name) : -1;
+    if (index < 0) throw Exception(msg::paperNotFound(name));
+    return *papers->Papers(index);
+}
+
+int apply(const QString& name, const QCommandLineParser& parser) {
+    TPapersV2 own;
+    const TPapersV2* papers = catalogueOf(parser, own);
+    TPaperPrintSetting setting(papers ? TPaperPrintSetting::CatalogueTable(*papers)
+                                      : QStringList());
+    TPrintSettingData data;
+    std::unique_ptr<TLabelData> document;
+    if (parser.isSet(QStringLiteral("document"))) {
+        document = std::make_unique<TLabelData>();
+        document->LoadFromFile(parser.value(QStringLiteral("document")));
+        data = PrintSettingDataOf(document->SheetPaper());
+        data.FullPaint = document->AlbumExtra().FullPaint;
+    } else if (parser.isSet(QStringLiteral("paper"))) {
+        data = PrintSettingDataOf(paperOf(papers, parser.value(QStringLiteral("paper"))));
+    } else {
+        const QStringList wh = parser.value(QStringLiteral("size")).split(u'x');
+        bool okW = false, okH = false;
+        data.Width = wh.value(0).toInt(&okW);
+        data.Height = wh.value(1).toInt(&okH);
+        if (wh.size() != 2 || !okW || !okH || data.Width <= 0 || data.Height <= 0)
+            badOption(QStringLiteral("--size"));
+    }
+    if (parser.isSet(QStringLiteral("landscape"))) data.Landscape = true;
+    if (parser.isSet(QStringLiteral("fullpaint"))) data.FullPaint = true;
+    if (parser.isSet(QStringLiteral("album-sheet"))) data.AlbumSheet = true;
+
+    TPrinterConfiguration config(name, QString());
+    setting.ApplySettings(config, data);
+    const TPrintSettingReport& r = setting.LastReport();
+    out(QStringLiteral("paper: %1 %2x%3%4")
+            .arg(data.PaperName.isEmpty() ? QStringLiteral("-") : data.PaperName)
+            .arg(data.Width)
+            .arg(data.Height)
+            .arg(data.Landscape ? QStringLiteral(" landscape") : QString()));
+    out(QStringLiteral("path: %1").arg(r.Path.isEmpty() ? QStringLiteral("-") : r.Path));
+    out(QStringLiteral("form registered: %1")
+            .arg(r.RegisteredForm.isEmpty() ? QStringLiteral("-") : r.RegisteredForm));
+    out(QStringLiteral("size written: %1%2")
+            .arg(yesNo(r.SizeWritten), r.Flipped ? QStringLiteral(" (turned)") : QString()));
+    out(QStringLiteral("source: %1").arg(r.Source));
+    out(QStringLiteral("media: %1 %2")
+            .arg(r.MediaId)
+            .arg(r.MediaName.isEmpty() ? QStringLiteral("-") : r.MediaName));
+    const IOXDIPtr ext = NewOXDI(config);
+    if (ext->IsOpen()) {
+        TMediaSetting s;
+        if (ext->GetMediaSetting(s))
+            out(QStringLiteral("media setting: mode=%1 quality=%2 media=%3 adjust=%4")
+                    .arg(s.Mode)
+                    .arg(s.Quality)
+                    .arg(s.Media)
+                    .arg(s.Adjust));
+        out(QStringLiteral("flags204: 0x%1").arg(ext->GetFlags204(), 8, 16, QLatin1Char('0')));
+        out(QStringLiteral("borderless: %1").arg(yesNo(ext->BorderlessEnabled())));
+    }
+    printDevMode(config);
+    // The window ignores a size that cannot be set; the tool reports it.
+    if (!r.SizeWritten) {
+        err(msg::paperSizeNotApplied(name, data.Width, data.Height));
+        return 1;
+    }
+    return 0;
+}
+
+int quality(const QStringList& words, const QCommandLineParser& parser) {
+    bool ok = false;
+    const int media = words.value(2).toInt(&ok);
+    if (!ok) badOption(QStringLiteral("MEDIAID"));
+    const QString file = parser.isSet(QStringLiteral("file")) ? parser.value(QStringLiteral("file"))
+                                                              : QualityDatPath();
+    bool read = false;
+    const platform::IniFile dat = platform::IniFile::load(file, &read);
+    if (!read && parser.isSet(QStringLiteral("file"))) throw Exception(msg::cannotOpenFile(file));
+    const TOrvexQualityInfo q = QualityLabels(dat, words[1], media);
+    out(QStringLiteral("fine: %1").arg(q.FineLabel));
+    out(QStringLiteral("speed: %1").arg(q.SpeedLabel));
+    out(QStringLiteral("default: %1").arg(q.DefaultPosition));
+    return 0;
+}
+
+int area(const QString& name, const QCommandLineParser& parser) {
+    Printer().SetPrinter(name, {}, {}, {});
+    if (Printer().PrinterIndex() < 0) throw Exception(msg::invalidPrinterName());
+    TPrinterPrintableArea printable;
+    TRect r;
+    if (parser.isSet(QStringLiteral("paper"))) {
+        TPapersV2 own;
+        const TPapersV2* papers = catalogueOf(parser, own);
+        const TPaperInfo& paper = paperOf(papers, parser.value(QStringLiteral("paper")));
+        TPaperPrintSetting setting(TPaperPrintSetting::CatalogueTable(*papers));
+        QString error;
+        if (!ApplyDocumentPaperToPrinter(setting, paper, parser.isSet(QStringLiteral("fullpaint")),
+                                         &error))
+            throw Exception(error);
+        r = printable.PrintableRect(paper);
+        out(QStringLiteral("paper: %1 %2x%3")
+                .arg(paper.PaperName())
+                .arg(paper.Width())
+                .arg(paper.Height()));
+    } else {
+        const QRect q = GetPrintableRect(254);
+        r = {q.left(), q.top(), q.right() + 1, q.bottom() + 1};
+    }
+    const QSize page = GetPhysicalPageSize(254);
+    out(QStringLiteral("page: %1x%2").arg(page.width()).arg(page.height()));
+    out(QStringLiteral("area: %1,%2,%3,%4 (%5x%6)")
+            .arg(r.Left)
+            .arg(r.Top)
+            .arg(r.Right)
+            .arg(r.Bottom)
+            .arg(r.Width())
+            .arg(r.Height()));
+    return 0;
+}
+
 }  // namespace
 
 int runPrinter(const ToolCommand& command, const QStringList& args) {
     QCommandLineParser parser;
     parser.addOptions({{QStringLiteral("borderless"), {}, QStringLiteral("on|off")},
                        {QStringLiteral("media"), {}, QStringLiteral("ID")},
-                       {QStringLiteral("quality"), {}, QStringLiteral("N")}});
+                       {QStringLiteral("quality"), {}, QStringLiteral("N")},
+                       {QStringLiteral("catalogue"), {}, QStringLiteral("CAT")},
+                       {QStringLiteral("paper"), {}, QStringLiteral("P")},
+                       {QStringLiteral("size"), {}, QStringLiteral("WxH")},
+                       {QStringLiteral("landscape"), {}},
+                       {QStringLiteral("fullpaint"), {}},
+                       {QStringLiteral("album-sheet"), {}},
+                       {QStringLiteral("document"), {}, QStringLiteral("FILE.vld")},
+                       {QStringLiteral("file"), {}, QStringLiteral("Quality.dat")}});
     if (!parseCommandLine(parser, command, args)) return usageError(command);
     const QStringList words = parser.positionalArguments();
-    if (words.size() != 2) return usageError(command);
+    if (words.size() < 2) return usageError(command);
+    const auto isSet = [&](const char* option) { return parser.isSet(QLatin1String(option)); };
+    const bool extOptions = isSet("borderless") || isSet("media") || isSet("quality");
+    const bool applyOptions = isSet("catalogue") || isSet("paper") || isSet("size") ||
+                              isSet("landscape") || isSet("fullpaint") || isSet("album-sheet") ||
+                              isSet("document");
     const QString borderless = parser.value(QStringLiteral("borderless"));
-    if (parser.isSet(QStringLiteral("borderless")) && borderless != u"on" && borderless != u"off")
+    if (isSet("borderless") && borderless != u"on" && borderless != u"off")
         return usageError(command);
+    const QString& verb = words[0];
+    if (verb == u"quality" ? words.size() != 3 || extOptions || applyOptions
+                           : words.size() != 2 || isSet("file"))
+        return usageError(command);
+    // apply: exactly one source of the paper.
+    if (verb == u"apply" &&
+        (extOptions || int(isSet("paper")) + int(isSet("size")) + int(isSet("document")) != 1))
+        return usageError(command);
+    if (verb == u"area" && (extOptions || isSet("size") || isSet("document") ||
+                            isSet("landscape") || isSet("album-sheet")))
+        return usageError(command);
+    if ((verb == u"show" || verb == u"ext") && applyOptions) return usageError(command);
     toolDataModule();
     try {
-        if (words[0] == u"show" && !parser.isSet(QStringLiteral("borderless")) &&
-            !parser.isSet(QStringLiteral("media")) && !parser.isSet(QStringLiteral("quality")))
-            return show(words[1]);
-        if (words[0] == u"ext") return ext(words[1], parser);
+        if (verb == u"show" && !extOptions) return show(words[1]);
+        if (verb == u"ext") return ext(words[1], parser);
+        if (verb == u"apply") return apply(words[1], parser);
+        if (verb == u"quality") return quality(words, parser);
+        if (verb == u"area") return area(words[1], parser);
     } catch (const std::exception& e) {
         err(QString::fromUtf8(e.what()));
         return 1;
