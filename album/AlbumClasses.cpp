@@ -9,6 +9,8 @@
 #include "imaging/picture/TemporaryPicture.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/ImageObjectClasses.h"
+#include "objects/JANCode.h"
+#include "objects/Shapes.h"
 #include "objects/TextObjectClasses.h"
 #include "paper/PaperClasses.h"
 
@@ -21,6 +23,8 @@ void RegisterAlbumClasses() {
         RegisterImageObjectClasses();
         RegisterAlbumPhotoClasses();
         RegisterTextObjectClasses();
+        RegisterShapeClasses();
+        RegisterJANCodeClass();
         RegisterPaperClasses();
         RegisterTemporaryPicture();
         RegisterStandardGraphics();

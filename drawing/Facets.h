@@ -13,6 +13,7 @@
 #include <QUuid>
 
 class TDrawObject;
+class TColorSpec;
 
 #define VELLUMO_FACET_ID(text)                       \
     static const QUuid& FacetId() {                  \
@@ -93,6 +94,61 @@ public:
 
 protected:
     ~IDORotate() = default;
+};
+
+// The end points of lines (logical units).
+class IDOLine {
+public:
+    VELLUMO_FACET_ID("{F6405F9B-F951-400B-A6A7-24679A873770}")
+    virtual QPoint EndPoint() const = 0;
+    virtual void SetEnd(QPoint p) = 0;
+    virtual QPoint StartPoint() const = 0;
+    virtual void SetStart(QPoint p) = 0;
+
+protected:
+    ~IDOLine() = default;
+};
+
+// The colour of an object's lines; for text, the letters.
+class IDOLineColor {
+public:
+    VELLUMO_FACET_ID("{BF8ED8C7-03F9-414E-96F3-DEF60E987FA9}")
+    virtual TColorSpec* LineColor() const = 0;
+    virtual void SetLineColor(const TColorSpec& spec) = 0;
+
+protected:
+    ~IDOLineColor() = default;
+};
+
+// The chord and bulge of an object bent on an arc, edited by the curve ghost between
+// BeginCurveEdit and EndCurveEdit.
+class IDOCurve {
+public:
+    VELLUMO_FACET_ID("{AE86B02C-2FE2-47C6-931B-6924C91E9E48}")
+    virtual QPoint StartPoint() const = 0;
+    virtual void SetStartPoint(QPoint p) = 0;
+    virtual QPoint EndPoint() const = 0;
+    virtual void SetEndPoint(QPoint p) = 0;
+    virtual QPoint BulgePoint() const = 0;
+    virtual void SetBulgePoint(QPoint p) = 0;
+    virtual void BeginCurveEdit() = 0;
+    virtual void EndCurveEdit() = 0;
+
+protected:
+    ~IDOCurve() = default;
+};
+
+// The fill of a closed shape, and whether the inside is left unfilled.
+class IDOFillColor {
+public:
+    VELLUMO_FACET_ID("{8341E320-DC9F-4299-9CA7-816FB9152B1D}")
+    virtual TColorSpec* FillColorSpec() const = 0;
+    virtual void SetFillColorSpec(const TColorSpec& spec) = 0;
+    virtual bool InsideNotFilled() const = 0;
+    virtual void SetInsideNotFilled(bool value) = 0;
+
+protected:
+    ~IDOFillColor() = default;
 };
 
 // The facet F of `object`, or null when the object is null or declines it.

@@ -99,6 +99,7 @@ void TLOAlphaMask::DrawOutline(TCanvas& canvas) {
 void* TLOAlphaMask::QueryFacet(const QUuid& id) {
     if (id == IDORotate::FacetId()) return static_cast<IDORotate*>(this);
     if (id == IDOBlend::FacetId()) return static_cast<IDOBlend*>(this);
+    if (id == IDOFillColor::FacetId()) return static_cast<IDOFillColor*>(this);
     return TLORectBase::QueryFacet(id);
 }
 

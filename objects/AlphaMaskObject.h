@@ -9,7 +9,7 @@
 #include <QImage>
 #include <memory>
 
-class TLOAlphaMask : public TLORectBase, public IDORotate {
+class TLOAlphaMask : public TLORectBase, public IDORotate, public IDOFillColor {
     VELLUMO_PERSISTENT(TLOAlphaMask, TLORectBase)
 public:
     // The largest soft edge accepted; larger stored values are cut to it.
@@ -26,6 +26,11 @@ public:
     void SetFillColor(const TColorSpec* spec) {
         if (spec) fill_->Assign(*spec);
     }
+    // IDOFillColor: the inside is always filled.
+    TColorSpec* FillColorSpec() const override { return fill_.get(); }
+    void SetFillColorSpec(const TColorSpec& spec) override { fill_->Assign(spec); }
+    bool InsideNotFilled() const override { return false; }
+    void SetInsideNotFilled(bool) override {}
     TPictureEx* Picture() const { return picture_.get(); }
     void SetPicture(const TPictureEx* picture) {
         if (picture) picture_->Assign(*picture);

@@ -18,35 +18,6 @@ protected:
     ~IDOFeedAngle() = default;
 };
 
-// The colour of an object's lines; for text, the letters.
-class IDOLineColor {
-public:
-    VELLUMO_FACET_ID("{BF8ED8C7-03F9-414E-96F3-DEF60E987FA9}")
-    virtual TColorSpec* LineColor() const = 0;
-    virtual void SetLineColor(const TColorSpec& spec) = 0;
-
-protected:
-    ~IDOLineColor() = default;
-};
-
-// The chord and bulge of an object bent on an arc, edited by the curve ghost between
-// BeginCurveEdit and EndCurveEdit.
-class IDOCurve {
-public:
-    VELLUMO_FACET_ID("{AE86B02C-2FE2-47C6-931B-6924C91E9E48}")
-    virtual QPoint StartPoint() const = 0;
-    virtual void SetStartPoint(QPoint p) = 0;
-    virtual QPoint EndPoint() const = 0;
-    virtual void SetEndPoint(QPoint p) = 0;
-    virtual QPoint BulgePoint() const = 0;
-    virtual void SetBulgePoint(QPoint p) = 0;
-    virtual void BeginCurveEdit() = 0;
-    virtual void EndCurveEdit() = 0;
-
-protected:
-    ~IDOCurve() = default;
-};
-
 class IDOAlign {
 public:
     VELLUMO_FACET_ID("{9AFC62B3-4C39-4082-8F48-FA5EEBD9505F}")

@@ -241,6 +241,21 @@ int Canvas::penDeviceWidth() const {
     return std::max(1, std::abs(state_.map.lengthToDevice(state_.tools.pen.width)));
 }
 
+void Canvas::setUpStroker(QPainterPathStroker& stroker, int width) const {
+    const Pen& pen = state_.tools.pen;
+    stroker.setWidth(width);
+    stroker.setCapStyle(pen.cap == PenCap::Flat     ? Qt::FlatCap
+                        : pen.cap == PenCap::Square ? Qt::SquareCap
+                                                    : Qt::RoundCap);
+    stroker.setJoinStyle(pen.join == PenJoin::Bevel   ? Qt::BevelJoin
+                         : pen.join == PenJoin::Miter ? Qt::SvgMiterJoin
+                                                      : Qt::RoundJoin);
+    // A mitre beyond the limit becomes a bevel (the SVG join, not Qt's cut mitre). Qt
+    // measures from the join point to the tip in pen widths, half the ratio of the whole
+    // mitre (inner to outer corner) to the width that the limit names.
+    stroker.setMiterLimit(kMiterLimit / 2);
+}
+
 void Canvas::strokeDevice(const std::vector<std::vector<QPoint>>& lines,
                           const std::vector<bool>& closed) {
     if (!penPaints()) return;
@@ -281,7 +296,7 @@ void Canvas::strokeDevice(const std::vector<std::vector<QPoint>>& lines,
         }
         return;
     }
-    // Geometric pens: the outline of the pen swept along the lines, with round ends and
+    // Geometric pens: the outline of the pen swept along the lines, with the pen's ends and
     // joins, centred on the pixel centres the points name. Lines are cut where the pen,
     // farther out, cannot reach the clip; a dashed piece resumes its pattern where the cut
     // left it. Gaps narrower than about the square root of the width close under the round
@@ -295,9 +310,7 @@ void Canvas::strokeDevice(const std::vector<std::vector<QPoint>>& lines,
     QPainterPath path;
     auto stroke = [&](double along) {
         QPainterPathStroker stroker;
-        stroker.setWidth(w);
-        stroker.setCapStyle(Qt::RoundCap);
-        stroker.setJoinStyle(Qt::RoundJoin);
+        setUpStroker(stroker, w);
         if (dashed) {
             QList<qreal> pattern;
             for (int d : dashes) pattern << qreal(d) / w;

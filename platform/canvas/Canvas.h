@@ -22,6 +22,7 @@
 #include "platform/canvas/Tools.h"
 
 #include <QImage>
+#include <QPainterPathStroker>
 #include <QRegion>
 #include <cstdint>
 #include <mutex>
@@ -169,6 +170,8 @@ private:
                       const std::vector<bool>& closed);
     void fillDeviceShape(const std::vector<Contour>& contours, FillRule rule);
     int penDeviceWidth() const;
+    // A path stroker set up with the pen's width (device pixels), end cap and join.
+    void setUpStroker(QPainterPathStroker& stroker, int width) const;
     bool brushPaints() const { return state_.tools.brush.style != BrushStyle::Clear; }
     bool penPaints() const { return state_.tools.pen.style != PenStyle::Clear; }
     // Ellipses and rounded rectangles painted row by row; false when the pen needs the

@@ -102,9 +102,7 @@ void Canvas::widenPath() {
         if (closed[i]) path.closeSubpath();
     }
     QPainterPathStroker stroker;
-    stroker.setWidth(penDeviceWidth());
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
+    setUpStroker(stroker, penDeviceWidth());
     path_ = {};
     for (const QPolygonF& poly : stroker.createStroke(path).toFillPolygons()) {
         for (qsizetype k = 0; k < poly.size(); ++k) {

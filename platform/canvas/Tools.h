@@ -10,12 +10,19 @@
 namespace platform {
 
 enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Clear, InsideFrame };
+// End caps and joins of wide (geometric) pens; one-pixel pens have neither.
+enum class PenCap { Round, Flat, Square };
+enum class PenJoin { Round, Bevel, Miter };
+// A mitre longer than this many pen widths becomes a bevel.
+inline constexpr double kMiterLimit = 10.0;
 
 struct Pen {
     PenStyle style = PenStyle::Solid;
     int width = 1;  // logical units; 0 and 1 give a one-pixel (cosmetic) pen
     TColor color = clBlack;
     Rop2 mode = Rop2::CopyPen;
+    PenCap cap = PenCap::Round;
+    PenJoin join = PenJoin::Round;
 };
 
 enum class BrushStyle {

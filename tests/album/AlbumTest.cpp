@@ -326,7 +326,7 @@ TEST(AlbumDocument, SaveAndOpen) {
     TempDir dir;
     const QString file = dir.file("album.vld");
     const QByteArray kept = streamtree::writeDocument(streamtree::parseDocument(QStringLiteral(
-        "list 1\nobject TLORect\n  Left = 50\n  Pen.Color = clRed\n  Items = <\n    item\n"
+        "list 1\nobject TLOOLE\n  Left = 50\n  Pen.Color = clRed\n  Items = <\n    item\n"
         "      A = 1\n    end>\n  Data = {0102}\nend\n")));
     {
         TLabelData d;

@@ -22,7 +22,8 @@ object TLOWizardText
 end
 object TLOCircle
   Left = 5
-  Brush.Color = clRed
+  FillColor.Color = clRed
+  FillInside = True
 end
 )";
 

@@ -342,7 +342,8 @@ object TLOCircle
   Top = 150
   Width = 600
   Height = 400
-  Brush.Color = clRed
+  FillColor.Color = clRed
+  FillInside = True
 end
 object TLOWizardText
   Left = 200

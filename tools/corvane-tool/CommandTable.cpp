@@ -74,6 +74,10 @@ constexpr ToolCommand kCommands[] = {
      u"OUT.png",
      {},
      runRender},
+    {u"objects", u"objects bounds LIST | hit LIST X,Y",
+     u"  bounds: 番号、クラス、左、上、右、下をタブ区切りで表示; hit: 最前面で当たる番号 (なければ -1)",
+     runObjects},
+    {u"jan", u"jan modules CODE | bars CODE --width W", {}, runJan},
     {u"print",
      u"print FILE.vld [--sheets LIST] | CATALOGUE PAPERNAME [--objects LISTFILE] [--landscape] "
      u"[--outline] [--trim]; both (--printer NAME | --pdf OUT.pdf) [--offset X,Y] "

@@ -38,6 +38,8 @@ void listPaperExtras(const TPapersV2& papers, int i);
 int runProducts(const ToolCommand& command, const QStringList& args);
 int runPicture(const ToolCommand& command, const QStringList& args);
 int runRender(const ToolCommand& command, const QStringList& args);
+int runObjects(const ToolCommand& command, const QStringList& args);
+int runJan(const ToolCommand& command, const QStringList& args);
 int runPrint(const ToolCommand& command, const QStringList& args);
 int runAlbum(const ToolCommand& command, const QStringList& args);
 int runFonts(const ToolCommand& command, const QStringList& args);
