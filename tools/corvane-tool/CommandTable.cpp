@@ -102,6 +102,8 @@ constexpr ToolCommand kCommands[] = {
      runKvr},
     {u"thumbs", u"thumbs DIR --cache FILE.ic [--size 150]", {}, runThumbs},
     {u"cache", u"cache ls FILE.ic | prune --max MIB FILE.ic | clear FILE.ic", {}, runCache},
+    {u"decofont", u"decofont ls [DIR] | glyph DIR CHAR OUT.png [--font N]", {}, runDecofont},
+    {u"ole", u"ole info FILE.vld --sheet N [--face F]", {}, runOle},
 };
 
 }  // namespace
