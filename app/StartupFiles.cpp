@@ -3,6 +3,7 @@
 #include "app/frame/AppFrame.h"
 #include "document/ProductDB.h"
 #include "objects/AlbumPhotoShared.h"
+#include "objects/ImageFont.h"
 #include "paper/Papers.h"
 #include "paper/PapersV2.h"
 #include "paper/Purpose.h"
@@ -82,6 +83,10 @@ std::vector<TStartupRegistration> StartupRegistrations() {
     std::vector<TStartupRegistration> steps;
     steps.push_back({QStringLiteral("purpose filter"), [](const TStartupContext&) {
                          InstallPurposeValidator(std::make_unique<TCDLabelPurposeValidator>());
+                     }});
+    // The glyph folder of decorated strings is found once, here, never while painting.
+    steps.push_back({QStringLiteral("decorated string glyphs"), [](const TStartupContext& context) {
+                         SetImageFontFolder(LocateImageFontFolder(context.frame));
                      }});
     return steps;
 }

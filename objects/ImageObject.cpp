@@ -16,6 +16,7 @@
 
 VELLUMO_DEFINE_PERSISTENT(TLOImage)
 VELLUMO_DEFINE_PERSISTENT(TLOWizardImage)
+VELLUMO_DEFINE_PERSISTENT(TLOAlbumIllust)
 
 const EnumType& imageSourceType() {
     static const EnumType t{QStringLiteral("TImageSource"),

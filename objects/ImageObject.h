@@ -116,3 +116,10 @@ private:
     bool wizInputEnable_ = false;
     QString wizInputCaption_;
 };
+
+// An illustration in an album: a wizard image that the album editor recognises as one.
+class TLOAlbumIllust : public TLOWizardImage {
+    VELLUMO_PERSISTENT(TLOAlbumIllust, TLOWizardImage)
+public:
+    explicit TLOAlbumIllust(TComponent* owner = nullptr) : TLOWizardImage(owner) {}
+};

@@ -4,8 +4,10 @@
 #include "drawing/DrawSite.h"
 #include "objects/AlphaMaskObject.h"
 #include "objects/BackImage.h"
+#include "objects/DecoString.h"
 #include "objects/FaceObject.h"
 #include "objects/ImageObject.h"
+#include "objects/OleObject.h"
 
 #include <mutex>
 
@@ -19,12 +21,19 @@ void RegisterImageObjectClasses() {
         RegisterPersistentClass<TLOAlphaMask>();
         RegisterPersistentClass<TLOBackImage>();
         RegisterPersistentClass<TLOFace>();
+        RegisterPersistentClass<TLOAlbumIllust>();
+        RegisterPersistentClass<TLOOLE>();
+        RegisterPersistentClass<TLODecoString>();
     });
 }
 
 std::unique_ptr<TDrawObject> NewImageObject(const QString& className, const TDrawSite* site) {
-    const auto image = [](TImageSource source) {
-        auto o = std::make_unique<TLOWizardImage>();
+    const auto image = [&](TImageSource source) -> std::unique_ptr<TLOWizardImage> {
+        std::unique_ptr<TLOWizardImage> o;
+        if (className == QLatin1String("TLOAlbumIllust"))
+            o = std::make_unique<TLOAlbumIllust>();
+        else
+            o = std::make_unique<TLOWizardImage>();
         o->SetImageSource(source);
         return o;
     };

@@ -1,6 +1,7 @@
 #pragma once
 // The image object classes in the class registry (stored "TLOImage" objects are read as
-// TLOWizardImage), and the objects the editor creates by class name with their defaults.
+// TLOWizardImage; illustrations, OLE objects and decorated strings are registered here
+// too), and the objects the editor creates by class name with their defaults.
 
 #include <QString>
 #include <memory>

@@ -64,6 +64,9 @@ inline QString kvrConversionFailed(int code) {
 inline QString folderNotFound(const QString& path) {
     return platform::format(QStringLiteral("フォルダ %s が見つかりません"), path);
 }
+inline QString noGlyph(const QString& character) {
+    return platform::format(QStringLiteral("「%s」の飾り文字がありません"), character);
+}
 inline QString thumbnailFailed(const QString& file) {
     return platform::format(QStringLiteral("%s のサムネイルを作れません"), file);
 }

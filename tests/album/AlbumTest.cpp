@@ -1,6 +1,7 @@
 // The album document on real working storages and files: sheets, faces, previews, saving
 // and opening, and the damaged records a file may bring.
 #include "album/DataInfo.h"
+#include "album/FaceRendering.h"
 #include "album/ImportFromAlbum.h"
 #include "album/KeptData.h"
 #include "album/LabelData.h"
@@ -12,6 +13,7 @@
 #include "document/storage/StorageMode.h"
 #include "document/storage/TemporaryStorage.h"
 #include "document/stream/ComponentStream.h"
+#include "document/stream/PersistentClass.h"
 #include "document/stream/Stream.h"
 #include "document/stream/StreamText.h"
 #include "drawing/DOList.h"
@@ -21,6 +23,7 @@
 #include "imaging/picture/StreamBytes.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/BackImage.h"
+#include "objects/ImageObject.h"
 #include "objects/LODate.h"
 #include "objects/LOWizardText.h"
 #include "paper/ExtraPaperInfo.h"
@@ -605,4 +608,50 @@ TEST(AlbumDocument, ImportingAnAlbumGivesAPaperItsDesign) {
     EXPECT_FALSE(o.Selectable());
     EXPECT_THROW(ImportFromAlbum(extra, dir.file("missing.vld")), Exception);
     EXPECT_EQ(extra.FaceListCount(), 3);  // a failed import keeps the design
+}
+
+// Before illustrations were drawn, a stored "TLOAlbumIllust" was kept as data and written
+// back as it was read. Such an album now opens with the illustration as an image object
+// and paints it.
+TEST(AlbumDocument, IllustrationsKeptAsDataArePainted) {
+    static const PersistentClass keptIllust(
+        "TLOAlbumIllust", &TComponent::StaticClass(),
+        []() -> TPersistent* { return new TKeptObject(keptIllust); }, nullptr);
+    TLOAlbumIllust drawn;
+    drawn.SetLogBounds({100, 200, 300, 400});
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(qRgb(220, 0, 0));
+    drawn.Picture()->SetGraphic(std::make_unique<TSafetyBitmap>(red));
+    TMemoryStream written;
+    WriteComponentStream(written, drawn);
+    auto kept = std::make_unique<TKeptObject>(keptIllust);
+    TMemoryStream in(written.Data());
+    ReadComponentStream(in, kept.get());
+    ASSERT_GT(kept->Kept().count(), 3);
+
+    TempDir dir;
+    const QString file = dir.file(QStringLiteral("illust.vld"));
+    {
+        TLabelData d;
+        d.SelectSheet(2);
+        d.SetSheetPaper(*paper(1));
+        TDOList list;
+        list.AddOwned(std::move(kept));
+        d.SaveFaceObjects(0, list);
+        list.FreeAll();
+        d.SaveToFile(file);
+    }
+    TLabelData d;
+    d.LoadFromFile(file);
+    d.SelectSheet(2);
+    TDOList list;
+    d.LoadFaceObjects(0, list);
+    ASSERT_EQ(list.Count(), 1);
+    auto* illust = dynamic_cast<TLOAlbumIllust*>(*list.begin());
+    ASSERT_TRUE(illust);
+    EXPECT_EQ(illust->LogBounds(), (TRect{100, 200, 300, 400}));
+    list.FreeAll();
+    const QImage face = RenderSheetFace(d, 2, 0, 254, false);  // one pixel per unit
+    EXPECT_EQ(face.pixel(200, 300) & 0xFFFFFF, 0xDC0000u);
+    EXPECT_EQ(face.pixel(50, 50) & 0xFFFFFF, 0xFFFFFFu);
 }

@@ -2,9 +2,9 @@
 // worker and the idle notifications; the cell size keeps the display cache in range.
 #include "app/frame/IdleNotifier.h"
 #include "imaging/codecs/Jpeg.h"
+#include "imaging/pack/FileImagePack.h"
 #include "imaging/pack/ImagePack.h"
 #include "imaging/picture/PictureEx.h"
-#include "library/FileImagePack.h"
 #include "library/ImageBrowserFrame.h"
 #include "library/ThumbnailCache.h"
 #include "tests/support/TempDir.h"

@@ -2,12 +2,12 @@
 // extension filters, and the thumbnail routine.
 #include "imaging/codecs/Jpeg.h"
 #include "imaging/pack/CachedImagePack.h"
+#include "imaging/pack/FileImagePack.h"
 #include "imaging/pack/MatrixImagePack.h"
 #include "imaging/pack/Thumbnail.h"
 #include "imaging/picture/JpegImage.h"
 #include "imaging/picture/PictureEx.h"
 #include "imaging/picture/SafetyBitmap.h"
-#include "library/FileImagePack.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

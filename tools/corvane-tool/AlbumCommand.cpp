@@ -326,6 +326,7 @@ int albumPreview(const ToolCommand& command, const QStringList& args) {
 }  // namespace
 
 int runAlbum(const ToolCommand& command, const QStringList& args) {
+    useProgramGlyphFolder();
     if (args.isEmpty()) return usageError(command);
     const QString& verb = args.front();
     if (verb == u"new") return albumNew(command, args);

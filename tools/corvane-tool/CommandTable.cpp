@@ -114,6 +114,8 @@ constexpr ToolCommand kCommands[] = {
      u"[--resolution DPI] [--source flatbed|adf] [--option NAME=VALUE]... [--multiple] [--log]",
      {},
      runScan},
+    {u"decofont", u"decofont ls [DIR] | glyph DIR CHAR OUT.png [--font N]", {}, runDecofont},
+    {u"ole", u"ole info FILE.vld --sheet N [--face F]", {}, runOle},
 };
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 
 int runPrint(const ToolCommand& command, const QStringList& args) {
+    useProgramGlyphFolder();
     QCommandLineParser parser;
     const QCommandLineOption objectsOpt(QStringLiteral("objects"), QString(), QStringLiteral("F"));
     const QCommandLineOption printerOpt(QStringLiteral("printer"), QString(), QStringLiteral("N"));

@@ -26,6 +26,7 @@ constexpr int kDefaultDpi = 254;
 }  // namespace
 
 int runRender(const ToolCommand& command, const QStringList& args) {
+    useProgramGlyphFolder();
     QCommandLineParser parser;
     const QCommandLineOption faceOption(QStringLiteral("face"), QString(), QStringLiteral("N"));
     const QCommandLineOption objectsOption(QStringLiteral("objects"), QString(),

@@ -7,9 +7,9 @@
 // corvane-tool cache ls|prune --max MIB|clear FILE.ic: lists the cache's elements and
 // sizes, prunes it to a size and compacts it, or empties it.
 #include "app/DataMain.h"
+#include "imaging/pack/FileImagePack.h"
 #include "imaging/pack/Thumbnail.h"
 #include "imaging/picture/PictureEx.h"
-#include "library/FileImagePack.h"
 #include "library/ImageLoadThread.h"
 #include "library/Messages.h"
 #include "library/ThumbnailCache.h"

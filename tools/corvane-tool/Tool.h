@@ -20,6 +20,8 @@ void errException(const std::exception& e, const QString& context = {});
 
 // The data module configured as the program in this tool's folder would be.
 TdataMain& toolDataModule();
+// Decorated strings draw from the program's glyph folder, found as the program finds it.
+void useProgramGlyphFolder();
 
 // Subcommands: each takes its table entry and the arguments after its name, and returns
 // the exit code.
@@ -50,6 +52,8 @@ int runKvr(const ToolCommand& command, const QStringList& args);
 int runThumbs(const ToolCommand& command, const QStringList& args);
 int runCache(const ToolCommand& command, const QStringList& args);
 int runScan(const ToolCommand& command, const QStringList& args);
+int runDecofont(const ToolCommand& command, const QStringList& args);
+int runOle(const ToolCommand& command, const QStringList& args);
 int runPictureFilter(const ToolCommand& command, const QStringList& args);
 int runExif(const ToolCommand& command, const QStringList& args);
 

@@ -3,6 +3,7 @@
 #include "app/ProgramClasses.h"
 #include "document/Messages.h"
 #include "document/stream/StreamErrors.h"
+#include "objects/ImageFont.h"
 #include "platform/MemoryTuning.h"
 #include "platform/MessageOf.h"
 #include "tools/corvane-tool/CommandTable.h"
@@ -43,6 +44,13 @@ TdataMain& toolDataModule() {
         };
     }
     return *g_data;
+}
+
+void useProgramGlyphFolder() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    SetImageFontFolder(LocateImageFontFolder(toolDataModule().Frame()));
 }
 
 int main(int argc, char** argv) {

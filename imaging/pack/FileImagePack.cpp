@@ -1,4 +1,4 @@
-#include "library/FileImagePack.h"
+#include "imaging/pack/FileImagePack.h"
 
 #include "document/stream/PropertyBuilder.h"
 #include "imaging/picture/PictureEx.h"
