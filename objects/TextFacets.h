@@ -1,7 +1,7 @@
 #pragma once
 // The facets text objects answer besides those of rectangular objects: line feed slant,
-// letter colour, the curve of text on an arc, alignment, font, vertical writing and
-// automatic sizing. See drawing/Facets.h for how facets are asked for.
+// letter colour, alignment and font. The curve, vertical writing and automatic sizing
+// facets, which edit commands use too, are in drawing/Facets.h with the others.
 
 #include "drawing/Facets.h"
 
@@ -29,24 +29,6 @@ protected:
     ~IDOLineColor() = default;
 };
 
-// The chord and bulge of an object bent on an arc, edited by the curve ghost between
-// BeginCurveEdit and EndCurveEdit.
-class IDOCurve {
-public:
-    VELLUMO_FACET_ID("{AE86B02C-2FE2-47C6-931B-6924C91E9E48}")
-    virtual QPoint StartPoint() const = 0;
-    virtual void SetStartPoint(QPoint p) = 0;
-    virtual QPoint EndPoint() const = 0;
-    virtual void SetEndPoint(QPoint p) = 0;
-    virtual QPoint BulgePoint() const = 0;
-    virtual void SetBulgePoint(QPoint p) = 0;
-    virtual void BeginCurveEdit() = 0;
-    virtual void EndCurveEdit() = 0;
-
-protected:
-    ~IDOCurve() = default;
-};
-
 class IDOAlign {
 public:
     VELLUMO_FACET_ID("{9AFC62B3-4C39-4082-8F48-FA5EEBD9505F}")
@@ -65,26 +47,6 @@ public:
 
 protected:
     ~IDOFont() = default;
-};
-
-class IDOVertical {
-public:
-    VELLUMO_FACET_ID("{C8CE9D17-FFA1-4E8B-B6A6-B8BB7A203E71}")
-    virtual bool Vertical() const = 0;
-    virtual void SetVertical(bool value) = 0;
-
-protected:
-    ~IDOVertical() = default;
-};
-
-class IDOAutoSize {
-public:
-    VELLUMO_FACET_ID("{6ACEF37B-4E85-49F6-B86C-7821BB91EFE8}")
-    virtual bool AutoSize() const = 0;
-    virtual void SetAutoSize(bool value) = 0;
-
-protected:
-    ~IDOAutoSize() = default;
 };
 
 // The fill colour facet of closed shapes; text objects decline it.
