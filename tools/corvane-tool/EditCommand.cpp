@@ -257,7 +257,7 @@ int runEdit(const ToolCommand& command, const QStringList& args) {
     parser.addOptions({sheetOpt, faceOpt, answerOpt, clipOpt, saveOpt});
     if (!parseCommandLine(parser, command, args)) return usageError(command);
     const QStringList words = parser.positionalArguments();
-    if (words.size() != 3) return usageError(command);
+    if (words.size() != 2) return usageError(command);
     bool ok = true;
     const int sheet = parser.isSet(sheetOpt) ? parser.value(sheetOpt).toInt(&ok) : 0;
     bool okFace = true;
@@ -267,7 +267,7 @@ int runEdit(const ToolCommand& command, const QStringList& args) {
         (parser.isSet(answerOpt) && answer != u"yes" && answer != u"no"))
         return usageError(command);
 
-    const QString fileName = words[1];
+    const QString fileName = words[0];
     TdataMain& module = toolDataModule();
     const std::unique_ptr<TLabelData> data = openAlbum(fileName);
     data->SelectSheet(sheet);
@@ -298,12 +298,12 @@ int runEdit(const ToolCommand& command, const QStringList& args) {
     TDODesignerRegistration designer(std::make_shared<TToolDesigner>());
 
     TEditRun runner(site, asked);
-    if (words[2] == u"-") {
+    if (words[1] == u"-") {
         QTextStream in(stdin);
         while (!in.atEnd()) runner.run(in.readLine().trimmed());
     } else {
-        QFile script(words[2]);
-        if (!script.open(QIODevice::ReadOnly)) throw Exception(msg::cannotOpenFile(words[2]));
+        QFile script(words[1]);
+        if (!script.open(QIODevice::ReadOnly)) throw Exception(msg::cannotOpenFile(words[1]));
         for (const QByteArray& line : script.readAll().split('\n'))
             runner.run(QString::fromUtf8(line).trimmed());
     }
