@@ -6,6 +6,7 @@
 #include "imaging/picture/TemporaryPicture.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/ImageObjectClasses.h"
+#include "objects/LOCreator.h"
 #include "objects/TextObjectClasses.h"
 #include "paper/PaperClasses.h"
 
@@ -23,5 +24,6 @@ void RegisterProgramClasses() {
         RegisterTextObjectClasses();
         // Last: the classes kept as data take only the names no class above has.
         RegisterAlbumClasses();
+        RegisterObjectCreator();
     });
 }

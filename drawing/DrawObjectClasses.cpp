@@ -2,6 +2,7 @@
 
 #include "document/stream/ClassRegistry.h"
 #include "document/stream/ComponentStream.h"
+#include "drawing/DOGroup.h"
 #include "drawing/LORectBase.h"
 #include "drawing/Transformer.h"
 
@@ -12,6 +13,7 @@ void RegisterDrawObjectClasses() {
     std::call_once(once, [] {
         RegisterPersistentClass<TLORectBase>();  // with TLabelObject and TDrawObject
         RegisterPersistentClass<TRotator>();
+        RegisterPersistentClass<TDOGroup>();
         // By C++ type, so objects kept as data under their stored class count too.
         SetObjectListFilter(
             [](const TComponent& c) { return dynamic_cast<const TDrawObject*>(&c) != nullptr; });

@@ -151,6 +151,38 @@ protected:
     ~IDOFillColor() = default;
 };
 
+class IDOVertical {
+public:
+    VELLUMO_FACET_ID("{C8CE9D17-FFA1-4E8B-B6A6-B8BB7A203E71}")
+    virtual bool Vertical() const = 0;
+    virtual void SetVertical(bool value) = 0;
+
+protected:
+    ~IDOVertical() = default;
+};
+
+class IDOAutoSize {
+public:
+    VELLUMO_FACET_ID("{6ACEF37B-4E85-49F6-B86C-7821BB91EFE8}")
+    virtual bool AutoSize() const = 0;
+    virtual void SetAutoSize(bool value) = 0;
+
+protected:
+    ~IDOAutoSize() = default;
+};
+
+// The turn of the photo shown in an album photo slot: -1 turns it to suit the slot, else
+// 0, 90, 180 or 270 degrees.
+class IDOPhotoAngle {
+public:
+    VELLUMO_FACET_ID("{0D4D7C1A-5B8E-4B7F-9C39-6E2F4B1A8D52}")
+    virtual int PhotoAngle() const = 0;
+    virtual void SetPhotoAngle(int value) = 0;
+
+protected:
+    ~IDOPhotoAngle() = default;
+};
+
 // The facet F of `object`, or null when the object is null or declines it.
 template <class F>
 F* QueryFacet(TDrawObject* object);

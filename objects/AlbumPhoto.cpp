@@ -389,6 +389,7 @@ void TLOAlbumPhoto::SetLogBounds(const TRect& rect) {
 
 void* TLOAlbumPhoto::QueryFacet(const QUuid& id) {
     if (id == IDORotate::FacetId()) return static_cast<IDORotate*>(this);
+    if (id == IDOPhotoAngle::FacetId()) return static_cast<IDOPhotoAngle*>(this);
     if (id == IDOBlend::FacetId()) return static_cast<IDOBlend*>(this);
     return TLORectBase::QueryFacet(id);
 }

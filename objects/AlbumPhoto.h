@@ -28,7 +28,7 @@ public:
     explicit TLOAlbumShade(TComponent* owner = nullptr) : TLOAlphaMask(owner) {}
 };
 
-class TLOAlbumPhoto : public TLORectBase, public IDORotate {
+class TLOAlbumPhoto : public TLORectBase, public IDORotate, public IDOPhotoAngle {
     VELLUMO_PERSISTENT(TLOAlbumPhoto, TLORectBase)
 public:
     explicit TLOAlbumPhoto(TComponent* owner = nullptr);
@@ -67,8 +67,8 @@ public:
     void SetDateFormat(const QString& value);
     TFont* DateFont() const { return dateFont_.get(); }
     TAutoAdjustFilter* NormalizeFilter() const { return normalize_.get(); }
-    int PhotoAngle() const { return photoAngle_; }
-    void SetPhotoAngle(int value);
+    int PhotoAngle() const override { return photoAngle_; }
+    void SetPhotoAngle(int value) override;
     // Days since 1899-12-30; the stored value is kept bit for bit.
     double PhotoDate() const { return photoDate_.toDouble(); }
     void SetPhotoDate(double value);

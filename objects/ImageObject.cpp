@@ -5,6 +5,7 @@
 #include "drawing/ObjectSite.h"
 #include "imaging/AspectFit.h"
 #include "imaging/QuadMap.h"
+#include "imaging/codecs/Limits.h"
 #include "objects/ImageComposite.h"
 #include "platform/IntMath.h"
 
@@ -213,7 +214,9 @@ void TLOImage::FitToPicture() {
 
 bool TLOImage::PasteFromClipboard() {
     const QImage image = QGuiApplication::clipboard()->image();
-    if (image.isNull()) return false;
+    // Pictures beyond what the picture readers accept are refused like unreadable ones.
+    if (image.isNull() || std::int64_t(image.width()) * image.height() > codecs::kMaxPixels)
+        return false;
     // Translucent pixels are laid over white, as a bitmap shows them.
     QImage opaque(image.size(), QImage::Format_RGB32);
     opaque.fill(Qt::white);

@@ -1,7 +1,7 @@
 #pragma once
 // The facets text objects answer besides those of rectangular objects: line feed slant,
-// letter colour, the curve of text on an arc, alignment, font, vertical writing and
-// automatic sizing. See drawing/Facets.h for how facets are asked for.
+// letter colour, alignment and font. The curve, vertical writing and automatic sizing
+// facets, which edit commands use too, are in drawing/Facets.h with the others.
 
 #include "drawing/Facets.h"
 
@@ -36,26 +36,6 @@ public:
 
 protected:
     ~IDOFont() = default;
-};
-
-class IDOVertical {
-public:
-    VELLUMO_FACET_ID("{C8CE9D17-FFA1-4E8B-B6A6-B8BB7A203E71}")
-    virtual bool Vertical() const = 0;
-    virtual void SetVertical(bool value) = 0;
-
-protected:
-    ~IDOVertical() = default;
-};
-
-class IDOAutoSize {
-public:
-    VELLUMO_FACET_ID("{6ACEF37B-4E85-49F6-B86C-7821BB91EFE8}")
-    virtual bool AutoSize() const = 0;
-    virtual void SetAutoSize(bool value) = 0;
-
-protected:
-    ~IDOAutoSize() = default;
 };
 
 // The fill colour facet of closed shapes; text objects decline it.

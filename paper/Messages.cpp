@@ -7,9 +7,6 @@ namespace msg {
 QString badPaperName() {
     return QStringLiteral("Bad paper name");
 }
-QString invalidCast() {
-    return QStringLiteral("無効なクラス型キャスト");
-}
 QString papersNotOpen() {
     return QStringLiteral("用紙情報が開かれていません");
 }

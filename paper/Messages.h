@@ -3,12 +3,13 @@
 // with lower folders live in their catalogues (document/Messages.h, ...), all in
 // namespace msg.
 
+#include "drawing/Messages.h"
+
 #include <QString>
 
 namespace msg {
 
 QString badPaperName();
-QString invalidCast();
 // A catalogue used before Open or after Close.
 QString papersNotOpen();
 QString faceOutsidePaper();

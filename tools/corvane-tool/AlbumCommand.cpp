@@ -49,21 +49,6 @@ void fillFromProductDB(TLabelData& data) {
     data.FillProductRecords(products);
 }
 
-// Opened as the program opens a file: into a new document, which keeps the product
-// database's creator records and takes the file's product record.
-std::unique_ptr<TLabelData> openAlbum(const QString& fileName) {
-    if (!QFileInfo(fileName).isFile()) throw Exception(msg::cannotOpenFile(fileName));
-    auto data = std::make_unique<TLabelData>();
-    fillFromProductDB(*data);
-    data->LoadFromFile(fileName);
-    return data;
-}
-
-void saveAlbum(TLabelData& data, const QString& fileName) {
-    data.LastSave = platform::dateTimeNow();
-    data.SaveToFile(fileName);
-}
-
 QString storedTime(double value) {
     return value == 0 ? QStringLiteral("-")
                       : platform::fromStoredDateTime(value).toString(Qt::ISODate);
@@ -342,4 +327,19 @@ int runAlbum(const ToolCommand& command, const QStringList& args) {
     if (verb == u"delete-photo") return albumSequenceStep(command, args, false);
     if (verb == u"correct") return albumCorrect(command, args);
     return usageError(command);
+}
+
+// Opened as the program opens a file: into a new document, which keeps the product
+// database's creator records and takes the file's product record.
+std::unique_ptr<TLabelData> openAlbum(const QString& fileName) {
+    if (!QFileInfo(fileName).isFile()) throw Exception(msg::cannotOpenFile(fileName));
+    auto data = std::make_unique<TLabelData>();
+    fillFromProductDB(*data);
+    data->LoadFromFile(fileName);
+    return data;
+}
+
+void saveAlbum(TLabelData& data, const QString& fileName) {
+    data.LastSave = platform::dateTimeNow();
+    data.SaveToFile(fileName);
 }

@@ -68,6 +68,12 @@ constexpr ToolCommand kCommands[] = {
      u"FILE --filter 0|1|2|3 [--sheet N] | render ... --print",
      {},
      runAlbum},
+    {u"edit",
+     u"edit FILE.vld [--sheet N] [--face F] [--answer yes|no] [--clipboard-text T] [--save] "
+     u"SCRIPT|-",
+     u"  verbs: select I...|all|none, cmd NAME, insert CLASS [text=...] [file=...] "
+     u"[rect=L,T,R,B], undo, redo, repeat, history, dump (one JSON line each)",
+     runEdit},
     {u"exif", u"exif FILE", u"  Exif情報のテキストと撮影日を表示", runExif},
     {u"render",
      u"render CATALOGUE PAPERNAME [--face N] [--objects LISTFILE] [--dpi D] [--landscape] "

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <memory>
 #include <optional>
 
 class TdataMain;
+class TLabelData;
 class TPapersV2;
 struct ToolCommand;
 
@@ -17,6 +19,11 @@ void err(const QString& line);
 // The message of `e` (after "CONTEXT: " when a context is given) and, for a stream error
 // that knows where reading stopped, a line with that offset below it.
 void errException(const std::exception& e, const QString& context = {});
+
+// An album opened as the program opens a file (with the product database's records), and
+// saved as the program saves it.
+std::unique_ptr<TLabelData> openAlbum(const QString& fileName);
+void saveAlbum(TLabelData& data, const QString& fileName);
 
 // The data module configured as the program in this tool's folder would be.
 TdataMain& toolDataModule();
@@ -56,6 +63,7 @@ int runDecofont(const ToolCommand& command, const QStringList& args);
 int runOle(const ToolCommand& command, const QStringList& args);
 int runPictureFilter(const ToolCommand& command, const QStringList& args);
 int runExif(const ToolCommand& command, const QStringList& args);
+int runEdit(const ToolCommand& command, const QStringList& args);
 
 // Picture files by OUT's extension: BMP, PNG, JPEG or CBM; an unknown one raises.
 void checkImageFileName(const QString& outPath);

@@ -1,0 +1,318 @@
+// edit: runs the layout editor's edit commands on one face of an album without a window.
+// The face's objects go on a draw site as the layout window puts them there; a script of
+// verbs (one a line) selects, runs commands, inserts objects and moves through the
+// history; every verb prints one JSON line. With --save the face is stored back.
+
+#include "album/LabelData.h"
+#include "app/DataMain.h"
+#include "document/Messages.h"
+#include "drawing/ActionList.h"
+#include "drawing/DODesigner.h"
+#include "drawing/DrawSite.h"
+#include "drawing/EditCommandSet.h"
+#include "objects/AlbumPhoto.h"
+#include "objects/ImageObject.h"
+#include "objects/LOCreator.h"
+#include "objects/LOText.h"
+#include "objects/PhotoImageData.h"
+#include "objects/TextSplit.h"
+#include "paper/PaperInfo.h"
+#include "platform/Exception.h"
+#include "platform/Format.h"
+#include "tools/corvane-tool/CommandTable.h"
+#include "tools/corvane-tool/Tool.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+namespace {
+
+void json(const QJsonObject& o) {
+    out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+}
+
+QJsonArray rectJson(const TRect& r) {
+    return {r.Left, r.Top, r.Right, r.Bottom};
+}
+
+std::optional<TRect> parseRect(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4) return std::nullopt;
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok) return std::nullopt;
+    }
+    return TRect{v[0], v[1], v[2], v[3]};
+}
+
+// Stands in for the editor's dialogs and mouse: property dialogs are confirmed unchanged
+// and an object to be dragged out is placed at once on its rectangle.
+class TToolDesigner : public TDODesigner {
+public:
+    bool Edit(TDrawObject*, bool& flag) override {
+        flag = false;  // confirmed
+        return true;
+    }
+    bool BeginDrag(TDrawObject* object, int hitCode) override {
+        if (hitCode != -2 || !object) return false;
+        object->SetVisible(true);
+        auto* site = dynamic_cast<TDrawSite*>(object->Parent());
+        if (!site) return true;
+        site->UpdateObjectBounds(*object);
+        TActionList::Instance().Add(std::make_unique<TDOAddAction>(*object));
+        site->SelectAll(false);
+        object->SetSelected(true);
+        return true;
+    }
+};
+
+class TEditRun {
+public:
+    TEditRun(TDrawSite& site, QStringList& asked) : asked_(asked), site_(site) {
+        commands_.Add("split", MakeSplitTextCommand());
+    }
+
+    // One verb and its JSON line; blank lines and "#" comments are skipped.
+    void run(const QString& line);
+
+private:
+    std::vector<TDrawObject*> objects() const {
+        std::vector<TDrawObject*> list;
+        for (int i = 0; i < site_.ControlCount(); ++i)
+            if (auto* o = dynamic_cast<TDrawObject*>(site_.Controls(i))) list.push_back(o);
+        return list;  // back-most first
+    }
+    void select(const QStringList& words, QJsonObject& result);
+    void command(const QString& name, QJsonObject& result);
+    void insert(const QStringList& words, QJsonObject& result);
+    void dump(QJsonObject& result);
+    void history(QJsonObject& result);
+
+    QStringList& asked_;  // the questions the verb asked through the frame
+    TDrawSite& site_;
+    TEditCommandSet commands_;
+};
+
+void TEditRun::run(const QString& line) {
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty() || words.front().startsWith(QLatin1Char('#'))) return;
+    const QString verb = words.front();
+    QJsonObject result{{"verb", verb}};
+    asked_.clear();
+    try {
+        if (verb == u"select") {
+            select(words.mid(1), result);
+        } else if (verb == u"cmd" && words.size() == 2) {
+            command(words[1], result);
+        } else if (verb == u"insert" && words.size() >= 2) {
+            insert(words.mid(1), result);
+        } else if (verb == u"undo" || verb == u"redo" || verb == u"repeat") {
+            TActionList& h = TActionList::Instance();
+            bool done = false;
+            if (verb == u"undo" && h.CanUndo()) {
+                site_.SelectAll(false);
+                h.Undo();
+                done = true;
+            } else if (verb == u"redo" && h.CanRedo() && !h.CanRepeat()) {
+                site_.SelectAll(false);
+                h.Redo();
+                done = true;
+            } else if (verb == u"repeat" && h.CanRepeat() && h.CanRedo()) {
+                h.Redo();
+                done = true;
+            }
+            result.insert("done", done);
+        } else if (verb == u"history") {
+            history(result);
+        } else if (verb == u"dump") {
+            dump(result);
+        } else {
+            badOption(verb);
+        }
+    } catch (const std::exception& e) {
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        result.insert("error", ex ? ex->message() : QString::fromLocal8Bit(e.what()));
+    }
+    if (!asked_.isEmpty()) result.insert("asked", QJsonArray::fromStringList(asked_));
+    json(result);
+}
+
+void TEditRun::select(const QStringList& words, QJsonObject& result) {
+    const auto list = objects();
+    if (words.size() == 1 && (words[0] == u"all" || words[0] == u"none")) {
+        site_.SelectAll(words[0] == u"all");
+    } else {
+        site_.SelectAll(false);
+        for (const QString& w : words) {
+            bool ok = false;
+            const int i = w.toInt(&ok);
+            if (!ok || i < 0 || i >= int(list.size())) badOption(w);
+            list[size_t(i)]->SetSelected(true);
+        }
+    }
+    QJsonArray selected;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->Selected()) selected.append(int(i));
+    result.insert("selected", selected);
+}
+
+void TEditRun::command(const QString& name, QJsonObject& result) {
+    TDrawSiteActionBase* c = commands_.Find(name);
+    if (!c) badOption(name);
+    c->UpdateTarget(site_);
+    result.insert("name", name);
+    result.insert("enabled", c->Enabled);
+    result.insert("caption", c->Caption);
+    result.insert("checked", c->Checked);
+    const int before = TActionList::Instance().Count() * 1000 + TActionList::Instance().Current();
+    const bool ran = commands_.Execute(*c, &site_, nullptr);
+    result.insert("ran", ran);
+    result.insert(
+        "recorded",
+        TActionList::Instance().Count() * 1000 + TActionList::Instance().Current() != before);
+    result.insert("objects", int(objects().size()));
+}
+
+void TEditRun::insert(const QStringList& words, QJsonObject& result) {
+    const QString cls = words[0];
+    QString text, file;
+    std::optional<TRect> rect;
+    for (const QString& w : words.mid(1)) {
+        if (w.startsWith(u"text="))
+            text = w.mid(5).replace(QLatin1String("\\n"), QLatin1String("\n"));
+        else if (w.startsWith(u"file="))
+            file = w.mid(5);
+        else if (w.startsWith(u"rect="))
+            rect = parseRect(w.mid(5));
+    }
+    result.insert("class", cls);
+    result.insert("creatable", TLOCreator::CanCreate(cls));
+    TLOCreator::NewObjectHook() = [&](TDrawObject& o) {
+        if (auto* t = dynamic_cast<TLOText*>(&o); t && !text.isEmpty())
+            t->SetLines(text.split(QLatin1Char('\n')));
+        if (!file.isEmpty()) {
+            if (auto* photo = dynamic_cast<TLOAlbumPhoto*>(&o))
+                photo->PhotoImageObj()->Picture()->LoadFromFile(file);
+            else if (auto* image = dynamic_cast<TLOImage*>(&o))
+                image->ImageData()->Picture()->LoadFromFile(file);
+        }
+        if (rect)
+            if (auto* e = QueryFacet<IDOLogicalRect>(&o)) {
+                e->SetLeft(rect->Left);
+                e->SetTop(rect->Top);
+                e->SetWidth(rect->Width());
+                e->SetHeight(rect->Height());
+            }
+    };
+    const bool made = TDODesignerList::Instance().CreateObject(&site_, cls);
+    TLOCreator::NewObjectHook() = nullptr;
+    result.insert("inserted", made);
+    result.insert("objects", int(objects().size()));
+}
+
+void TEditRun::dump(QJsonObject& result) {
+    QJsonArray list;
+    const auto all = objects();
+    for (size_t i = 0; i < all.size(); ++i) {
+        TDrawObject* o = all[i];
+        const IDORotate* r = QueryFacet<IDORotate>(o);
+        list.append(QJsonObject{{"index", int(i)},
+                                {"class", o->ClassType().name()},
+                                {"bounds", rectJson(o->GetBounds())},
+                                {"angle", r ? r->Angle() : 0},
+                                {"selected", o->Selected()},
+                                {"movable", o->Movable()},
+                                {"layerGroup", o->LayerGroup()}});
+    }
+    result.insert("objects", list);
+}
+
+void TEditRun::history(QJsonObject& result) {
+    const TActionList& h = TActionList::Instance();
+    result.insert("count", h.Count());
+    result.insert("current", h.Current());
+    result.insert("undo", h.UndoCaption());
+    result.insert("redo", h.CanRepeat() ? QString() : h.RedoCaption());
+    result.insert("repeat", h.CanRepeat() ? h.RedoCaption() : QString());
+}
+
+}  // namespace
+
+int runEdit(const ToolCommand& command, const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption sheetOpt(QStringLiteral("sheet"), QString(), QStringLiteral("N"));
+    const QCommandLineOption faceOpt(QStringLiteral("face"), QString(), QStringLiteral("F"));
+    const QCommandLineOption answerOpt(QStringLiteral("answer"), QString(), QStringLiteral("A"));
+    const QCommandLineOption clipOpt(QStringLiteral("clipboard-text"), QString(),
+                                     QStringLiteral("T"));
+    const QCommandLineOption saveOpt(QStringLiteral("save"));
+    parser.addOptions({sheetOpt, faceOpt, answerOpt, clipOpt, saveOpt});
+    if (!parseCommandLine(parser, command, args)) return usageError(command);
+    const QStringList words = parser.positionalArguments();
+    if (words.size() != 2) return usageError(command);
+    bool ok = true;
+    const int sheet = parser.isSet(sheetOpt) ? parser.value(sheetOpt).toInt(&ok) : 0;
+    bool okFace = true;
+    const int face = parser.isSet(faceOpt) ? parser.value(faceOpt).toInt(&okFace) : 0;
+    const QString answer = parser.value(answerOpt);
+    if (!ok || !okFace || sheet < 0 || face < 0 ||
+        (parser.isSet(answerOpt) && answer != u"yes" && answer != u"no"))
+        return usageError(command);
+
+    const QString fileName = words[0];
+    TdataMain& module = toolDataModule();
+    const std::unique_ptr<TLabelData> data = openAlbum(fileName);
+    data->SelectSheet(sheet);
+    const TRect faceRect = data->SheetPaper().GetFaceRect(face);
+
+    QStringList asked;
+    module.Frame().OnMessageBox = [&](const QString& text, const TMsgDlgButtons& buttons, int,
+                                      int) {
+        asked << text;
+        const TMsgDlgBtn yes = buttons.empty() ? mbOK : buttons.front();
+        return answer == u"no" && buttons.size() > 1 ? buttons[1] : yes;
+    };
+    if (parser.isSet(clipOpt)) QGuiApplication::clipboard()->setText(parser.value(clipOpt));
+
+    TDrawSite site;
+    site.Scaler().SetUnitDPI(254);
+    site.SetLogSize(faceRect.Width(), faceRect.Height());
+    {
+        TDOList list;
+        data->LoadFaceObjects(face, list);  // back-most first
+        for (auto& o : list.TakeOwned()) site.InsertObject(std::move(o));
+        list.Clear();
+    }
+    site.SetModified(false);
+    TActionList& history = TActionList::Instance();
+    history.Clear();
+    history.SetRepeatEnabled(false);
+    TDODesignerRegistration designer(std::make_shared<TToolDesigner>());
+
+    TEditRun runner(site, asked);
+    if (words[1] == u"-") {
+        QTextStream in(stdin);
+        while (!in.atEnd()) runner.run(in.readLine().trimmed());
+    } else {
+        QFile script(words[1]);
+        if (!script.open(QIODevice::ReadOnly)) throw Exception(msg::cannotOpenFile(words[1]));
+        for (const QByteArray& line : script.readAll().split('\n'))
+            runner.run(QString::fromUtf8(line).trimmed());
+    }
+    history.Clear();  // before the site's objects go
+    if (parser.isSet(saveOpt)) {
+        TDOList list;
+        site.CollectObjects(list, false);  // front-most first
+        data->SaveFaceObjects(face, list);
+        saveAlbum(*data, fileName);
+    }
+    return 0;
+}
