@@ -419,6 +419,11 @@ int SaneDataSource::ProcessEvent(int posted, int& message) {
     message = MSG_NULL;
     if (!d_->enabled || (posted != MSG_XFERREADY && posted != MSG_CLOSEDSREQ))
         return TWRC_NOTDSEVENT;
+    if (posted == MSG_XFERREADY) {
+        // A page whose reading was reset meanwhile was announced but is not there.
+        std::lock_guard lock(d_->mutex);
+        if (!d_->page) return TWRC_NOTDSEVENT;
+    }
     message = posted;
     return TWRC_DSEVENT;
 }

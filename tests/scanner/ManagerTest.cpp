@@ -233,3 +233,25 @@ TEST_F(ManagerTest, UnknownLengthGrowsUpToTheCap) {
     EXPECT_EQ(errors[0], msg::twainError(SANE_STATUS_NO_MEM));
     EXPECT_TRUE(tempFiles().isEmpty());
 }
+
+TEST_F(ManagerTest, ResetFeederPageIsNotTransferredLater) {
+    // Without auto close the source stays enabled after the first page; the feeder's next
+    // page, reset while it was being read, must not come up as a transfer.
+    TTwainManager& m = TTwainManager::Instance();
+    m.Hooks().settings = feeder(settings(QStringLiteral("Gray"), 8, 50));
+    int pictures = 0, disables = 0;
+    TTwain twain;
+    twain.AutoClose = false;
+    twain.OnTransferFromStream = [&](TTwain&, QIODevice* s, bool) { pictures += s ? 1 : 0; };
+    twain.OnDisableSource = [&](TTwain&) { ++disables; };
+    twain.Acquire();
+    ASSERT_TRUE(waitFor([&] { return pictures == 1; }));
+    QDeadlineTimer settle(500);
+    while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(pictures, 1);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].toStdString());
+    EXPECT_TRUE(m.SourceEnabled());
+    m.CloseSource();
+    EXPECT_EQ(disables, 1);
+    EXPECT_FALSE(m.SourceOpen());
+}
