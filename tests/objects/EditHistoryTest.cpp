@@ -13,10 +13,15 @@
 #include "imaging/picture/SafetyBitmap.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/ImageObject.h"
+#include "objects/LOCreator.h"
+#include "objects/LOText.h"
 #include "objects/LOWizardText.h"
 #include "objects/PhotoImageData.h"
+#include "objects/TextSplit.h"
 
 #include <gtest/gtest.h>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <random>
 
 namespace {
@@ -235,4 +240,64 @@ TEST_F(RandomFace, AlbumPhotosAreNeverGroupedAndFixedOnesAreAskedFor) {
     none.UpdateTarget(site);
     EXPECT_TRUE(right.Checked);
     EXPECT_FALSE(none.Checked);
+}
+
+TEST(ObjectCreator, NamesMapThroughTheClassRegistry) {
+    RegisterObjectCreator();
+    TLOCreator creator;
+    auto text = creator.NewObject("TLOText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->ClassType().name(), "TLOWizardText");
+    // Classes kept as data (or not registered) make nothing, so their commands stay off.
+    for (const char* name : {"TLORect", "TLOOLEPaste", "TLONoSuchThing"}) {
+        EXPECT_FALSE(TLOCreator::CanCreate(name)) << name;
+        EXPECT_EQ(creator.NewObject(name), nullptr) << name;
+    }
+    EXPECT_EQ(TLOCreator::PlacementFor("TLOTextPaste"), TLOCreator::Placement::AtOnce);
+    EXPECT_EQ(TLOCreator::PlacementFor("TLORect"), TLOCreator::Placement::DragOut);
+    EXPECT_EQ(TLOCreator::PlacementFor("TLOText"), TLOCreator::Placement::EditFirst);
+}
+
+TEST_F(RandomFace, PastedTextIsCappedAndRecordedAsAdded) {
+    RegisterObjectCreator();
+    QGuiApplication::clipboard()->setText(QString(40000, QChar(u'あ')));
+    TDSAPaste paste;
+    paste.ActionString = "貼り付け";
+    const int before = site.ControlCount();
+    paste.ExecuteTarget(site);
+    ASSERT_EQ(site.ControlCount(), before + 1);
+    EXPECT_EQ(history.UndoCaption(), "追加");
+    TDOList selected;
+    site.CollectObjects(selected, true);
+    ASSERT_EQ(selected.Count(), 1);
+    auto* text = dynamic_cast<TLOText*>(selected[0]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text()->ToStringList().join(QString()).size(), TLOCreator::kMaxPastedText);
+    history.Undo();
+    EXPECT_EQ(site.ControlCount(), before);
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(RandomFace, SplitTextMakesOneTextPerLineInStripsOfAtLeastOneUnit) {
+    // Three lines in a rectangle two units high still give strips one unit high.
+    for (const TRect& strip : SplitStrips({0, 0, 100, 2}, 3, false)) EXPECT_GE(strip.Height(), 1);
+    const auto vertical = SplitStrips({0, 0, 90, 300}, 3, true);
+    ASSERT_EQ(vertical.size(), 3u);
+    EXPECT_EQ(vertical[0], (TRect{60, 0, 90, 300}));  // from the right
+    EXPECT_EQ(vertical[2], (TRect{0, 0, 30, 300}));
+
+    auto split = MakeSplitTextCommand();
+    site.SelectAll(false);
+    TDrawObject* first = nullptr;  // a text of two lines
+    for (TDrawObject* o : objects())
+        if (dynamic_cast<TLOText*>(o)) first = o;
+    ASSERT_NE(first, nullptr);
+    first->SetSelected(true);
+    const int before = site.ControlCount();
+    split->ExecuteTarget(site);
+    EXPECT_EQ(site.ControlCount(), before + 2);
+    EXPECT_EQ(history.UndoCaption(), "文字列の分割");
+    EXPECT_TRUE(first->IsOnSite());
+    history.Undo();
+    EXPECT_EQ(site.ControlCount(), before);
 }
