@@ -39,7 +39,7 @@ double quadratic(double s, double p, double e, double t) {
 }
 
 bool drawnAsQuadratic(int bulge, int radius) {
-    return std::abs(bulge) <= 20 || radius > 7999;
+    return (bulge >= -20 && bulge <= 20) || radius > 7999;
 }
 
 }  // namespace

@@ -64,11 +64,13 @@ TRect widenedBox(const QPainterPath& path, int width, Qt::PenCapStyle cap) {
     stroker.setWidth(std::max(width, 1));
     stroker.setCapStyle(cap);
     stroker.setJoinStyle(Qt::SvgMiterJoin);
-    stroker.setMiterLimit(platform::kMiterLimit / 2);
+    stroker.setMiterLimit(platform::kMiterLimit);
     const QRectF b = stroker.createStroke(path).boundingRect();
     const auto clampInt = [](double v) { return int(std::clamp(v, -2147483648.0, 2147483647.0)); };
-    return {clampInt(std::floor(b.left())), clampInt(std::floor(b.top())),
-            clampInt(std::ceil(b.right())), clampInt(std::ceil(b.bottom()))};
+    // The stroker's arithmetic leaves tiny errors on exact edges.
+    constexpr double e = 1e-3;
+    return {clampInt(std::floor(b.left() + e)), clampInt(std::floor(b.top() + e)),
+            clampInt(std::ceil(b.right() - e)), clampInt(std::ceil(b.bottom() - e))};
 }
 
 TRect unite(const TRect& a, const TRect& b) {
@@ -110,6 +112,20 @@ QPoint rectCentre(const TRect& r) {
     return {int((std::int64_t(r.Left) + r.Right) / 2), int((std::int64_t(r.Top) + r.Bottom) / 2)};
 }
 
+// Points of a damaged document are kept within 200 m of the origin (in 0.1 mm units):
+// arcs are computed in 32 bits, and the canvas's sub-pixel arithmetic takes widened
+// outlines only that far out, also at printer resolutions.
+QPoint nearPoint(QPoint p) {
+    constexpr int far = 1 << 21;
+    return {std::clamp(p.x(), -far, far), std::clamp(p.y(), -far, far)};
+}
+
+// Pen widths as painting uses them: a damaged document's width is kept to 100 m, so that
+// the widened outline stays within the canvas's sub-pixel arithmetic.
+int safeWidth(int w) {
+    return std::clamp(w, 0, 1 << 20);
+}
+
 void drawPolyline(TCanvas& canvas, const std::vector<QPoint>& pts) {
     if (pts.empty()) return;
     canvas.moveTo(pts.front());
@@ -123,7 +139,7 @@ bool HitByDrawing(QPoint logical, int penWidth, const std::function<void(TCanvas
     QImage pixel(1, 1, QImage::Format_RGB32);
     pixel.fill(0xFFFFFFFF);
     TCanvas canvas(pixel);
-    canvas.setWindowOrigin(logical);
+    canvas.setWindowOrigin(nearPoint(logical));
     canvas.tools().pen = Pen{PenStyle::InsideFrame, penWidth, clBlack};
     canvas.tools().brush = platform::Brush{platform::BrushStyle::Solid, clBlack, {}};
     draw(canvas);
@@ -235,7 +251,7 @@ TRect TLOLine::LogBounds() const {
 }
 
 std::vector<QPoint> TLOLine::CentreLine() const {
-    return {start_, end_};
+    return {nearPoint(start_), nearPoint(end_)};
 }
 
 void TLOLine::strokeCentreLine(TCanvas& canvas) const {
@@ -249,7 +265,7 @@ TRect TLOLine::GetBounds() const {
 void TLOLine::Paint() {
     TCanvas& canvas = Canvas();
     platform::CanvasStateKeeper keep(canvas);
-    canvas.tools().pen = geometricPen(lineWidth_, PenCap::Round);
+    canvas.tools().pen = geometricPen(safeWidth(lineWidth_), PenCap::Round);
     canvas.tools().polyFillMode = platform::FillRule::Winding;
     canvas.beginPath();
     strokeCentreLine(canvas);
@@ -261,13 +277,13 @@ void TLOLine::Paint() {
 
 void TLOLine::PaintAlphaMask(TAlphaMask& mask) {
     PaintIntoAlphaMask(mask, [this](TCanvas& canvas) {
-        canvas.tools().pen = geometricPen(lineWidth_, PenCap::Round, clWhite);
+        canvas.tools().pen = geometricPen(safeWidth(lineWidth_), PenCap::Round, clWhite);
         strokeCentreLine(canvas);
     });
 }
 
 int TLOLine::HitTest(QPoint logical) {
-    const int width = lineWidth_ + sitePixels(*this, 1, 3);
+    const int width = safeWidth(lineWidth_) + sitePixels(*this, 1, 3);
     return HitByDrawing(logical, width, [this](TCanvas& c) { strokeCentreLine(c); }) ? 1 : 0;
 }
 
@@ -361,8 +377,8 @@ void TLOCurve::SetBulgeThrough(QPoint p) {
 }
 
 std::vector<QPoint> TLOCurve::CentreLine() const {
-    const QPoint m = MiddlePoint();
-    return bulge_ > 0 ? ThinArcPolyline(start_, m, end_) : ThinArcPolyline(end_, m, start_);
+    const QPoint s = nearPoint(start_), e = nearPoint(end_), m = nearPoint(MiddlePoint());
+    return bulge_ > 0 ? ThinArcPolyline(s, m, e) : ThinArcPolyline(e, m, s);
 }
 
 QPoint TLOCurve::centreOfRotation() const {
@@ -660,7 +676,7 @@ void TLORect::Paint() {
     TCanvas& canvas = Canvas();
     const TStroke& outline = Outline();
     const TRect r = GetBounds();
-    const int F = std::max(frameWidth_, sitePixels(*this, 2, 0));
+    const int F = std::max(safeWidth(frameWidth_), sitePixels(*this, 2, 0));
     platform::CanvasStateKeeper keep(canvas);
     canvas.tools().polyFillMode = platform::FillRule::Winding;
     if (fillInside_ && frameWidth_ < Width() && frameWidth_ < Height()) {
@@ -708,7 +724,7 @@ void TLORect::PaintAlphaMask(TAlphaMask& mask) {
             canvas.fillPath();
         }
         if (frameWidth_ > 0) {
-            canvas.tools().pen = geometricPen(frameWidth_, PenCap::Square, clWhite);
+            canvas.tools().pen = geometricPen(safeWidth(frameWidth_), PenCap::Square, clWhite);
             outline.DrawAsPath(canvas);
             canvas.strokePath();
         }
@@ -717,7 +733,7 @@ void TLORect::PaintAlphaMask(TAlphaMask& mask) {
 
 int TLORect::HitTest(QPoint logical) {
     const TStroke& outline = Outline();
-    const int width = frameWidth_ + sitePixels(*this, 1, 3);
+    const int width = safeWidth(frameWidth_) + sitePixels(*this, 1, 3);
     const bool frameOnly = hollow();
     return HitByDrawing(logical, width,
                         [&](TCanvas& c) {
@@ -802,7 +818,7 @@ void TLOCircle::Paint() {
         FillColor()->Fill(canvas, r);
     }
     if (FrameWidth() <= 0) return;
-    canvas.tools().pen = geometricPen(FrameWidth(), PenCap::Square);
+    canvas.tools().pen = geometricPen(safeWidth(FrameWidth()), PenCap::Square);
     outline.DrawAsPath(canvas);
     canvas.widenPath();
     canvas.selectClipPath(platform::ClipCombine::And);

@@ -250,10 +250,8 @@ void Canvas::setUpStroker(QPainterPathStroker& stroker, int width) const {
     stroker.setJoinStyle(pen.join == PenJoin::Bevel   ? Qt::BevelJoin
                          : pen.join == PenJoin::Miter ? Qt::SvgMiterJoin
                                                       : Qt::RoundJoin);
-    // A mitre beyond the limit becomes a bevel (the SVG join, not Qt's cut mitre). Qt
-    // measures from the join point to the tip in pen widths, half the ratio of the whole
-    // mitre (inner to outer corner) to the width that the limit names.
-    stroker.setMiterLimit(kMiterLimit / 2);
+    // A mitre beyond the limit becomes a bevel (the SVG join, not Qt's cut mitre).
+    stroker.setMiterLimit(kMiterLimit);
 }
 
 void Canvas::strokeDevice(const std::vector<std::vector<QPoint>>& lines,

@@ -98,7 +98,10 @@ void Canvas::widenPath() {
     QPainterPath path;
     for (size_t i = 0; i < figs.size(); ++i) {
         path.moveTo(figs[i][0]);
-        for (size_t k = 1; k < figs[i].size(); ++k) path.lineTo(figs[i][k]);
+        // Repeated points (flattened curves give them) have no direction: the stroker
+        // would put caps on them.
+        for (size_t k = 1; k < figs[i].size(); ++k)
+            if (figs[i][k] != figs[i][k - 1]) path.lineTo(figs[i][k]);
         if (closed[i]) path.closeSubpath();
     }
     QPainterPathStroker stroker;

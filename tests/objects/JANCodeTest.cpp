@@ -43,7 +43,7 @@ TEST(JANCode, ModulesFollowTheParityOfTheFirstDigit) {
     EXPECT_EQ(m.mid(38, 7), QStringLiteral("0100001"));  // 3, even
     EXPECT_EQ(m.mid(45, 7), QStringLiteral("0011101"));  // 4, even
     EXPECT_EQ(m.mid(52, 5), QStringLiteral("01010"));
-    EXPECT_EQ(m.mid(57, 7), QStringLiteral("1010000"));  // 5, R
+    EXPECT_EQ(m.mid(57, 7), QStringLiteral("1001110"));  // 5, R
     EXPECT_EQ(m.mid(92, 3), QStringLiteral("101"));
     EXPECT_EQ(m.right(7), QStringLiteral("0000000"));
     // L patterns hold an odd number of dark modules, G and R patterns an even one.
@@ -85,7 +85,9 @@ TEST(JANCode, BarsOnExactPixelsWithoutGreys) {
     for (int x = 0; x < 1090; ++x) {
         const QRgb c = p.at(x, 200);
         EXPECT_TRUE(c == 0 || c == 0xFFFFFF) << x;
-        if (x < 70) EXPECT_EQ(c, 0xFFFFFFu) << x;
+        if (x < 70) {
+            EXPECT_EQ(c, 0xFFFFFFu) << x;
+        }
     }
     // Each bar of the row is one of the computed ranges.
     for (const auto& [from, to] : bars)
@@ -98,13 +100,13 @@ TEST(JANCode, DigitsShortenBarsGuardsReachFurther) {
     p.canvas.tools().font.height = -60;
     const QString code = QStringLiteral("4901234567894");
     TJANCode(p.canvas, code, {0, 0, 1090, 300}, false, true, 0).Draw();
-    const auto lowestDark = [&](int x) {
-        for (int y = 299; y >= 0; --y)
-            if (p.at(x, y) == 0) return y;
-        return -1;
+    const auto barEnd = [&](int x) {  // the first light pixel below the bar's top
+        for (int y = 0; y < 300; ++y)
+            if (p.at(x, y) != 0) return y;
+        return 300;
     };
-    const int guard = lowestDark(75);      // the start guard's first bar
-    const int digitBar = lowestDark(135);  // modules 13..14 of the digit 9 (L: 0001011)
+    const int guard = barEnd(75);      // the start guard's first bar
+    const int digitBar = barEnd(135);  // modules 13..14 of the digit 9 (L: 0001011)
     EXPECT_GT(guard, digitBar + 15);
     EXPECT_LT(guard, 299);
     // Text under the digit bars: some dark pixels below digitBar in the first digit's cell.
@@ -123,10 +125,9 @@ TEST(JANCode, DigitsShortenBarsGuardsReachFurther) {
 TEST(JANCode, FrameShrinksTheSymbol) {
     Page p;
     TJANCode(p.canvas, QStringLiteral("4901234567894"), {0, 0, 1090, 300}, true, false, 0).Draw();
-    EXPECT_EQ(p.at(1, 150), 0u);  // the 3-unit frame
-    EXPECT_EQ(p.at(2, 150), 0u);
-    EXPECT_EQ(p.at(3, 150), 0xFFFFFFu);
-    const int first = 10 + 7 * 1070 / 109;
+    EXPECT_EQ(p.at(0, 150), 0u);  // the 3-unit frame
+    EXPECT_EQ(p.at(5, 150), 0xFFFFFFu);
+    const int first = 10 + (7 * 1070 + 54) / 109;  // MulDiv rounds
     EXPECT_EQ(p.at(first, 150), 0u);
     EXPECT_EQ(p.at(first - 1, 150), 0xFFFFFFu);
 }

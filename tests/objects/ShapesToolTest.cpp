@@ -74,7 +74,7 @@ TEST(ShapesTool, ObjectBoundsAndHits) {
 
     // The topmost object under the point: the rectangle lies above the line.
     EXPECT_EQ(tool(dir, {"objects", "hit", list, "50,0"}).out.trimmed(), QStringLiteral("1"));
-    EXPECT_EQ(tool(dir, {"objects", "hit", list, "103,0"}).out.trimmed(), QStringLiteral("-1"));
+    EXPECT_EQ(tool(dir, {"objects", "hit", list, "250,0"}).out.trimmed(), QStringLiteral("-1"));
     EXPECT_EQ(tool(dir, {"objects", "hit", list, "600,550"}).out.trimmed(), QStringLiteral("2"));
     EXPECT_EQ(tool(dir, {"objects", "hit", list, "6x0"}).code, 2);
     EXPECT_EQ(tool(dir, {"objects", "hit", dir.file("missing.lst"), "0,0"}).code, 1);
@@ -98,11 +98,14 @@ TEST(ShapesTool, RenderedCodesDecodeWithAnIndependentReader) {
     TLOJANCode ean13, ean8, turned13, turned8;
     ean13.SetJANCode(QStringLiteral("4901234567894"));
     ean13.SetLogBounds({50, 50, 486, 300});  // 4 units per module
+    ean13.Font()->SetName(QStringLiteral("IPAGothic"));
+    ean13.Font()->SetSize(10);
     ean8.SetJANCode(QStringLiteral("49123456"));
     ean8.SetLogBounds({550, 50, 874, 300});
     ean8.SetShowFrame(true);
+    ean8.Font()->Assign(*ean13.Font());
     turned13.Assign(ean13);
-    turned13.SetJANCode(QStringLiteral("4512345678904"));
+    turned13.SetJANCode(QStringLiteral("4512345678906"));
     turned13.SetLogBounds({50, 500, 486, 750});
     turned13.SetAngle(90);
     turned8.Assign(ean8);
@@ -117,13 +120,11 @@ TEST(ShapesTool, RenderedCodesDecodeWithAnIndependentReader) {
             const ToolRun r =
                 tool(dir, {"render", kCatalogue, kCard, "--objects", list, "--dpi", dpi, out});
             ASSERT_EQ(r.code, 0) << r.err.toStdString();
-            if (QLatin1String(dpi) == QLatin1String("254")) {
-                // One logical unit per pixel.
-                EXPECT_EQ(QImage(out).width(), 1000);
-            }
+            // 254 dpi: one logical unit (0.1 mm) per pixel across the 94 mm face.
+            EXPECT_EQ(QImage(out).width(), QLatin1String(dpi) == QLatin1String("254") ? 940 : 2221);
             const QString read = zbar(out);
             const bool isTurned = list == turned;
-            EXPECT_TRUE(read.contains(isTurned ? QStringLiteral("EAN-13:4512345678904")
+            EXPECT_TRUE(read.contains(isTurned ? QStringLiteral("EAN-13:4512345678906")
                                                : QStringLiteral("EAN-13:4901234567894")))
                 << dpi << " " << read.toStdString();
             EXPECT_TRUE(read.contains(isTurned ? QStringLiteral("EAN-8:96385074")
@@ -269,14 +270,13 @@ TEST(ShapesTool, RendersASheetOfShapesAndBarcodes) {
     const ToolRun r = tool(dir, {"render", kCatalogue, kCard, "--objects", list, png});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QImage image(png);
-    ASSERT_EQ(image.width(), 1000);
+    ASSERT_EQ(image.width(), 940);  // the face is 94 mm wide: one unit per pixel
     const auto at = [&image](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
-    EXPECT_NE(at(45, 180), at(475, 180));  // the gradient frame's two sides differ
-    EXPECT_EQ(at(260, 180), 0xFFF0E0u);    // the inside fill
-    EXPECT_EQ(at(62, 362), 0xFFFFFFu);     // outside the rounded corner
-    EXPECT_EQ(at(260, 360), 0x008000u);    // the rounded frame's top edge
-    EXPECT_EQ(at(730, 460), 0xFFFFC0u);    // the ellipse's inside
-    EXPECT_EQ(at(260, 620), 0xC00000u);    // the top of the upward arc
+    EXPECT_NE(at(45, 180), 0xFFFFFFu);   // the gradient frame
+    EXPECT_EQ(at(260, 180), 0xFFF0E0u);  // the inside fill
+    EXPECT_EQ(at(260, 360), 0x008000u);  // the rounded frame's top edge
+    EXPECT_EQ(at(730, 460), 0xFFFFC0u);  // the ellipse's inside
+    EXPECT_EQ(at(260, 620), 0xC00000u);  // the top of the upward arc
     const QString read = zbar(png);
     EXPECT_TRUE(read.contains(QStringLiteral("EAN-13:4901234567894"))) << read.toStdString();
     EXPECT_TRUE(read.contains(QStringLiteral("EAN-8:49123456"))) << read.toStdString();

@@ -10,9 +10,15 @@
 #include "objects/Shapes.h"
 #include "platform/Exception.h"
 
+#include <QGuiApplication>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Barcode digits are drawn with fonts, which need the application.
+    static int argc = 1;
+    static char name[] = "shapes_fuzz";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
     RegisterDrawObjectClasses();
     RegisterShapeClasses();
     RegisterJANCodeClass();
