@@ -49,6 +49,8 @@ TLOCreator::Placement TLOCreator::PlacementFor(const QString& name) {
 }
 
 bool TLOCreator::CanCreate(const QString& creationName) {
+    // OLE objects are shown from their stored presentation only; none can be embedded here.
+    if (creationName == QLatin1String("TLOOLEPaste")) return false;
     // The image names are made by the image objects until the illustration class exists.
     if (isImageName(creationName) || creationName == QLatin1String("TLOBackImage")) return true;
     const PersistentClass* cls = LookupClass(ClassFor(creationName));

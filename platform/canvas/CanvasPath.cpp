@@ -121,7 +121,9 @@ QRegion Canvas::pathToRegion() {
     std::vector<bool> closed;
     flattenPath(figs, closed);
     path_ = {};
-    return regionFromPolygons(figs, state_.tools.polyFillMode);
+    // Pixels outside the image never paint; scanning only the image's rows keeps a
+    // path of hostile size from taking minutes.
+    return regionFromPolygons(figs, state_.tools.polyFillMode, image_->rect());
 }
 
 void Canvas::selectClipPath(ClipCombine mode) {

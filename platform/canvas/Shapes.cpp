@@ -80,14 +80,15 @@ std::vector<Span> roundRectSpans(int l, int t, int r, int b, int cw, int ch) {
     return rows;
 }
 
-QRegion regionFromPolygons(const std::vector<Contour>& contours, FillRule rule) {
+QRegion regionFromPolygons(const std::vector<Contour>& contours, FillRule rule,
+                           const QRect& limit) {
     std::vector<Contour> sub;
     sub.reserve(contours.size());
     for (const Contour& c : contours) sub.push_back(toSubPixel(c));
     // Spans come row by row, left to right, without overlaps: a valid banded rectangle list.
     std::vector<QRect> rects;
     const QRect everywhere(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
-    scanPolygons(sub, rule, everywhere,
+    scanPolygons(sub, rule, limit.isNull() ? everywhere : limit.intersected(everywhere),
                  [&](int y, int x0, int x1) { rects.emplace_back(x0, y, x1 - x0, 1); });
     QRegion rgn;
     if (!rects.empty()) rgn.setRects(rects.data(), int(rects.size()));

@@ -31,7 +31,10 @@ struct Span {
 std::vector<Span> roundRectSpans(int left, int top, int right, int bottom, int cornerWidth,
                                  int cornerHeight);
 
-// The pixels whose centres lie inside the polygons (given in whole pixels).
-QRegion regionFromPolygons(const std::vector<Contour>& contours, FillRule rule);
+// The pixels whose centres lie inside the polygons (given in whole pixels), within
+// `limit` when one is given: a canvas asks only for its own pixels, so a huge polygon
+// costs the canvas's rows, not the polygon's.
+QRegion regionFromPolygons(const std::vector<Contour>& contours, FillRule rule,
+                           const QRect& limit = {});
 
 }  // namespace platform

@@ -329,8 +329,10 @@ TEST(AlbumDocument, SaveAndOpen) {
     TempDir dir;
     const QString file = dir.file("album.vld");
     const QByteArray kept = streamtree::writeDocument(streamtree::parseDocument(QStringLiteral(
-        "list 1\nobject TLOOLE\n  Left = 50\n  Pen.Color = clRed\n  Items = <\n    item\n"
-        "      A = 1\n    end>\n  Data = {0102}\nend\n")));
+        "list 1\nobject TLORect\n  Left = 50\n  Top = 60\n  Width = 400\n  Height = 240\n"
+        "  Border = False\n  LayerGroup = 0\n  DontPrint = False\n  FrameWidth = 25\n"
+        "  FrameColor.Kind = cskGradation\n  FrameColor.GradAngle = 90\n  FillInside = False\n"
+        "  Angle = 15\n  RoundRect = True\nend\n")));
     {
         TLabelData d;
         d.DataName = QStringLiteral("旅行");
@@ -389,7 +391,7 @@ TEST(AlbumDocument, SaveAndOpen) {
     TDOList list;
     d.LoadFaceObjects(1, list);
     ASSERT_EQ(list.Count(), 2);
-    // The object of a class kept as data goes back unchanged.
+    // The face's other object goes back byte for byte.
     TMemoryStream out;
     TDOList first;
     first.Add(list[1]);

@@ -248,8 +248,12 @@ TEST(ObjectCreator, NamesMapThroughTheClassRegistry) {
     auto text = creator.NewObject("TLOText");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->ClassType().name(), "TLOWizardText");
-    // Classes kept as data (or not registered) make nothing, so their commands stay off.
-    for (const char* name : {"TLORect", "TLOOLEPaste", "TLONoSuchThing"}) {
+    auto rect = creator.NewObject("TLORect");
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->ClassType().name(), "TLORect");
+    // OLE objects cannot be embedded here, and unknown names make nothing: their commands
+    // stay off.
+    for (const char* name : {"TLOOLEPaste", "TLONoSuchThing"}) {
         EXPECT_FALSE(TLOCreator::CanCreate(name)) << name;
         EXPECT_EQ(creator.NewObject(name), nullptr) << name;
     }

@@ -27,7 +27,7 @@ TEST_F(EditTool, ScriptShowsCaptionsStatesAndTheHistory) {
     auto r = run({"album", "new", VELLUMO_BIN_DIR "/corvane.ppr", "はがき フチなし", album});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString script = dir.write("s.txt", QStringLiteral(R"(insert TLOText text=一\n二
-insert TLORect
+insert TLOOLEPaste
 select all
 cmd lock
 cmd lock
@@ -43,7 +43,7 @@ dump
     const auto out = lines(r.out);
     ASSERT_EQ(out.size(), 10);
     EXPECT_TRUE(out[0]["inserted"].toBool());
-    EXPECT_FALSE(out[1]["creatable"].toBool());  // a class still kept as data
+    EXPECT_FALSE(out[1]["creatable"].toBool());  // no embedding of other programs' objects
     EXPECT_FALSE(out[1]["inserted"].toBool());
     EXPECT_EQ(out[3]["caption"].toString(), "固定する(&O)");
     EXPECT_TRUE(out[3]["enabled"].toBool());
