@@ -48,14 +48,22 @@ TCircle Circumcentre(QPoint p1, QPoint p2, QPoint p3) {
     const double bx = p2.x() - p1.x(), by = p2.y() - p1.y();
     const double cx = p3.x() - p1.x(), cy = p3.y() - p1.y();
     const double c = bx * cy - by * cx;
-    if (std::fabs(c) < 0.1) {
-        const QPoint centre(int(platform::floorDiv(p1.x() + p2.x() + p3.x(), 3)),
-                            int(platform::floorDiv(p1.y() + p2.y() + p3.y(), 3)));
-        return {centre, std::hypot(p2.x() - centre.x(), p2.y() - centre.y())};
-    }
+    // Collinear points: the centre of the three, so the arc is drawn straight.
+    const auto straight = [&]() -> TCircle {
+        const QPoint centre(int(platform::floorDiv(std::int64_t(p1.x()) + p2.x() + p3.x(), 3)),
+                            int(platform::floorDiv(std::int64_t(p1.y()) + p2.y() + p3.y(), 3)));
+        return {centre, std::hypot(double(p2.x()) - centre.x(), double(p2.y()) - centre.y())};
+    };
+    if (std::fabs(c) < 0.1) return straight();
     const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
     const double ux = (cy * b2 - by * c2) / (2 * c);
     const double uy = (bx * c2 - cx * b2) / (2 * c);
+    // Nearly collinear points far apart put the centre beyond the coordinate range: such an
+    // arc is drawn straight too.
+    constexpr double kLimit = 1 << 30;
+    if (!(std::fabs(ux) < kLimit && std::fabs(uy) < kLimit && std::fabs(p1.x() + ux) < kLimit &&
+          std::fabs(p1.y() + uy) < kLimit))
+        return straight();
     return {p1 + QPoint(roundHalfAway(ux), roundHalfAway(uy)), std::sqrt(ux * ux + uy * uy)};
 }
 
