@@ -38,10 +38,8 @@ void TGuide::DefineCustomProperties(TFiler& filer) {
     filer.DefineBlobProperty(
         QStringLiteral("Pos"),
         [this](TStream& s) {
-            QByteArray data(qsizetype(s.Size()), Qt::Uninitialized);
             s.SetPosition(0);
-            if (!data.isEmpty()) s.ReadBuffer(data.data(), data.size());
-            ReadPosData(data);
+            ReadPosData(s.ReadToEnd());
         },
         [this](TStream& s) { s.WriteBytes(PosData()); }, true);
 }

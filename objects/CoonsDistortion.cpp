@@ -275,10 +275,8 @@ void TCoonsDistortion::DefineCustomProperties(TFiler& filer) {
     filer.DefineBlobProperty(
         QStringLiteral("Data"),
         [this](TStream& s) {
-            QByteArray data(qsizetype(s.Size()), Qt::Uninitialized);
             s.SetPosition(0);
-            if (!data.isEmpty()) s.ReadBuffer(data.data(), data.size());
-            LoadData(data);
+            LoadData(s.ReadToEnd());
         },
         [this](TStream& s) { s.WriteBytes(SaveData()); }, true);
 }

@@ -154,10 +154,8 @@ void TLOOLE::DefineCustomProperties(TFiler& filer) {
     filer.DefineBlobProperty(
         QStringLiteral("Data"),
         [this](TStream& s) {
-            QByteArray data(qsizetype(s.Size()), Qt::Uninitialized);
             s.SetPosition(0);
-            if (!data.isEmpty()) s.ReadBuffer(data.data(), data.size());
-            LoadData(data);
+            LoadData(s.ReadToEnd());
         },
         [this](TStream& s) { s.WriteBytes(SaveData()); }, HasObject());
 }
