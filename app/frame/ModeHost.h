@@ -1,0 +1,27 @@
+#pragma once
+// The main window as the panels see it: the panels of the editor and of printing call its
+// mode commands and file commands through this interface, so they need not know the window.
+
+enum class TMainMode { None, StartMenu, PaperSelect, Layout, PrintPanel };
+
+class IModeHost {
+public:
+    virtual ~IModeHost() = default;
+
+    // Shows the panel of a mode; nothing when it is shown already or the shown panel
+    // refuses to close.
+    virtual void EnterMode(TMainMode mode) = 0;
+    virtual TMainMode CurrentMode() const = 0;
+
+    // The mode bar's buttons: "スタート" and "用紙" ask to leave the document first,
+    // "編集" and "印刷" enter their modes, "保存" saves and "終了" closes the program.
+    virtual void StartMenuButton() = 0;
+    virtual void PaperButton() = 0;
+    virtual void SaveButton() = 0;
+    virtual void ExitButton() = 0;
+
+    // "プリンタ設定(&R)...".
+    virtual void PrinterSettingsCommand() = 0;
+    // Lets the window refresh its own commands (called by a panel's idle pass).
+    virtual void UpdateCommands() = 0;
+};

@@ -1,0 +1,6 @@
+#include "drawing/MoveSettings.h"
+
+TMoveSettings& TMoveSettings::Instance() {
+    static TMoveSettings settings;
+    return settings;
+}
