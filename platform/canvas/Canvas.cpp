@@ -324,7 +324,7 @@ void Canvas::strokeDevice(const std::vector<std::vector<QPoint>>& lines,
         path.clear();
     };
     for (size_t i = 0; i < lines.size(); ++i) {
-        for (const LinePiece& piece : clipPolyline(lines[i], closed[i], reach)) {
+        for (const LinePiece& piece : clipPolyline(withoutPixelSteps(lines[i]), closed[i], reach)) {
             const auto& l = piece.points;
             if (l.empty()) continue;
             path.moveTo(l[0].x() + 0.5, l[0].y() + 0.5);

@@ -97,11 +97,14 @@ void Canvas::widenPath() {
     flattenPath(figs, closed);
     QPainterPath path;
     for (size_t i = 0; i < figs.size(); ++i) {
-        path.moveTo(figs[i][0]);
         // Repeated points (flattened curves give them) have no direction: the stroker
         // would put caps on them.
+        std::vector<QPoint> line{figs[i][0]};
         for (size_t k = 1; k < figs[i].size(); ++k)
-            if (figs[i][k] != figs[i][k - 1]) path.lineTo(figs[i][k]);
+            if (figs[i][k] != line.back()) line.push_back(figs[i][k]);
+        line = withoutPixelSteps(line);
+        path.moveTo(line[0]);
+        for (size_t k = 1; k < line.size(); ++k) path.lineTo(line[k]);
         if (closed[i]) path.closeSubpath();
     }
     QPainterPathStroker stroker;

@@ -21,6 +21,46 @@ void flattenCubic(QPoint p0, QPoint p1, QPoint p2, QPoint p3, std::vector<QPoint
     }
 }
 
+std::vector<QPoint> withoutPixelSteps(const std::vector<QPoint>& line) {
+    const size_t n = line.size();
+    if (n < 3) return line;
+    // A pixel step: a point whose segments on both sides go to a neighbouring pixel.
+    const auto near = [](QPoint a, QPoint b) {
+        return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1;
+    };
+    const auto step = [&](size_t k) {
+        return k > 0 && k + 1 < n && near(line[k - 1], line[k]) && near(line[k], line[k + 1]);
+    };
+    // Whether every point strictly between a and b lies within the tolerance of the chord.
+    const auto chordFits = [&](size_t a, size_t b) {
+        const double ax = line[a].x(), ay = line[a].y();
+        const double dx = line[b].x() - ax, dy = line[b].y() - ay;
+        const double len2 = dx * dx + dy * dy;
+        for (size_t k = a + 1; k < b; ++k) {
+            const double px = line[k].x() - ax, py = line[k].y() - ay;
+            const double t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
+            const double ex = px - t * dx, ey = py - t * dy;
+            if (ex * ex + ey * ey > 0.75 * 0.75) return false;
+        }
+        return true;
+    };
+    // Runs are kept short, so that a hostile polyline costs a bounded amount per point.
+    constexpr size_t kLongestRun = 48;
+    std::vector<QPoint> out;
+    out.reserve(n);
+    out.push_back(line[0]);
+    size_t anchor = 0;
+    while (anchor + 1 < n) {
+        size_t end = anchor + 1;
+        while (end + 1 < n && step(end) && end + 1 - anchor <= kLongestRun &&
+               chordFits(anchor, end + 1))
+            ++end;
+        out.push_back(line[end]);
+        anchor = end;
+    }
+    return out;
+}
+
 std::vector<QPoint> ellipsePolygon(int l, int t, int r, int b) {
     // One quadrant is computed; the others are its mirror images about the box's centre
     // lines, taken in whole pixels (x -> l + r - x), so the polygon is exactly symmetric.

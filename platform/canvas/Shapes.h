@@ -14,6 +14,13 @@ namespace platform {
 // steps that land on the previous pixel (the end point is always appended).
 void flattenCubic(QPoint p0, QPoint p1, QPoint p2, QPoint p3, std::vector<QPoint>& out);
 
+// `line` without the pixel steps of a curve drawn point by point: runs of points one pixel
+// apart (a staircase) become chords that stay within about three quarters of a pixel of
+// every point they replace. A pen widened along a staircase would put a mitre on every
+// step; along the chords its joins turn by a few degrees. Points with a longer segment on
+// either side (real corners, segments) are kept, as are the first and the last point.
+std::vector<QPoint> withoutPixelSteps(const std::vector<QPoint>& line);
+
 // The ellipse inscribed in the box from (left, top) to (right, bottom) as a polygon,
 // exactly symmetric about both centre lines of the box.
 std::vector<QPoint> ellipsePolygon(int left, int top, int right, int bottom);

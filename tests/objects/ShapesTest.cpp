@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -204,6 +206,42 @@ TEST(Shapes, RectanglesFramesAndRoundCorners) {
     EXPECT_EQ(q.at(59, 59), 0x0000FFu);  // 15.6 from it
     EXPECT_EQ(q.at(200, 51), 0x0000FFu);
     EXPECT_EQ(q.at(51, 110), 0x0000FFu);
+}
+
+TEST(Shapes, RoundedFramesStayWithinTheirBandAtTheCorners) {
+    // 300 x 120 rounded: each corner is a quarter circle of radius 20; the frame is a band
+    // of the frame width centred on it. Nothing may stick out beyond the band's outer
+    // edge, and the band itself is painted all the way round the corner.
+    const int left = 50, top = 50, right = 350, bottom = 170, radius = 20;
+    const std::array<QPoint, 4> centres{
+        QPoint(left + radius, top + radius), QPoint(right - radius, top + radius),
+        QPoint(right - radius, bottom - radius), QPoint(left + radius, bottom - radius)};
+    for (const int frame : {6, 10, 24}) {
+        Page p;
+        TLORect rect;
+        rect.SetLogBounds({left, top, right, bottom});
+        rect.SetRoundRect(true);
+        rect.SetFrameWidth(frame);
+        rect.FrameColor()->SetColor(0);
+        rect.PaintTo(p.canvas);
+        const double outer = radius + frame / 2.0, inner = radius - frame / 2.0;
+        int outside = 0, missing = 0;
+        for (const QPoint& c : centres) {
+            const int sx = c.x() < 200 ? -1 : 1, sy = c.y() < 110 ? -1 : 1;
+            // The corner's quadrant; distances from the pixels' centres.
+            for (int dy = 0; dy <= radius + frame; ++dy)
+                for (int dx = 0; dx <= radius + frame; ++dx) {
+                    const int x = c.x() + sx * dx, y = c.y() + sy * dy;
+                    const double d = std::hypot(x + 0.5 - c.x(), y + 0.5 - c.y());
+                    if (d > outer + 1.5 && !p.white(x, y)) ++outside;
+                    if (d > inner + 1.5 && d < outer - 1.5 && p.white(x, y)) ++missing;
+                }
+        }
+        EXPECT_EQ(outside, 0) << "frame " << frame;
+        EXPECT_EQ(missing, 0) << "frame " << frame;
+        EXPECT_FALSE(p.white(200, top));  // the straight edges
+        EXPECT_FALSE(p.white(left, 110));
+    }
 }
 
 TEST(Shapes, CurvesAndTheirMiddlePoint) {
