@@ -541,7 +541,10 @@ void TLODecoLine::Paint() {
                 const double from = length * copy / n, to = length * (copy + 1) / n;
                 const int px = std::clamp(int((u - from) / (to - from) * pw), 0, pw - 1);
                 const int py = std::clamp(int(v / lineWidth_ * ph), 0, ph - 1);
-                line[x] = reinterpret_cast<const QRgb*>(picture.constScanLine(py))[px];
+                const QRgb colour = reinterpret_cast<const QRgb*>(picture.constScanLine(py))[px];
+                // The key colour of decorations is see-through.
+                if ((colour & 0xFFFFFF) == kDecorationKey) continue;
+                line[x] = colour;
             }
         }
     }

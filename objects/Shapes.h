@@ -136,6 +136,9 @@ public:
 
     static void DeclareProperties(PropertyBuilder<TLODecoLine>& p);
 
+    // Pixels of the decoration in this colour are see-through.
+    static constexpr QRgb kDecorationKey = 0xF0F0F0;
+
     TPictureEx* Image() const { return image_.get(); }
     void SetLineWidth(int width) override;
 

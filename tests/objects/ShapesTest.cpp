@@ -300,6 +300,32 @@ TEST(Shapes, DecoratedLineRepeatsItsPicture) {
     EXPECT_TRUE(p.white(600, 153));  // beyond the band
 }
 
+TEST(Shapes, DecoratedLineLetsItsKeyColourThrough) {
+    // A 200 x 100 decoration: the left half in the key colour, the right half blue, with
+    // a band of a colour one step off the key in the middle of the left half.
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 255));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            picture.setPixel(x, y,
+                             (y >= 40 && y < 60) ? qRgb(0xF0, 0xF0, 0xF1) : qRgb(0xF0, 0xF0, 0xF0));
+    TLODecoLine deco;
+    deco.Image()->SetGraphic(std::make_unique<TSafetyBitmap>(picture));
+    deco.SetStart({50, 100});
+    deco.SetEnd({1050, 100});
+    deco.SetLineWidth(100);
+    Page p(1100, 200);
+    p.image.fill(qRgb(255, 0, 0));  // a red page shows through the key colour
+    deco.PaintTo(p.canvas);
+    for (int copy = 0; copy < 5; ++copy) {
+        const int x = 50 + copy * 200;
+        EXPECT_EQ(p.at(x + 50, 70), 0xFF0000u) << copy;   // key colour: the page
+        EXPECT_EQ(p.at(x + 50, 130), 0xFF0000u) << copy;  // key colour: the page
+        EXPECT_EQ(p.at(x + 50, 100), 0xF0F0F1u) << copy;  // near the key: drawn
+        EXPECT_EQ(p.at(x + 150, 100), 0x0000FFu) << copy;
+    }
+}
+
 TEST(Shapes, DecoratedLineGuardsAgainstHostileValues) {
     // A stored width of 0 stays 0 and draws nothing; the width setter asks for at least 1.
     auto loaded =
