@@ -669,17 +669,21 @@ const TStroke& TLORect::Outline() {
     return outline_;
 }
 
+int TLORect::paintedFrameWidth() const {
+    return std::max(frameWidth_, sitePixels(*this, 2, 0));
+}
+
 TRect TLORect::GetBounds() const {
     const TStroke outline = outline_.Count() ? outline_ : outlineNow();
     if (frameWidth_ <= 0) return outline.Bounds();
-    return widenedBox(strokePath(outline), frameWidth_, Qt::SquareCap);
+    return widenedBox(strokePath(outline), paintedFrameWidth(), Qt::SquareCap);
 }
 
 void TLORect::Paint() {
     TCanvas& canvas = Canvas();
     const TStroke& outline = Outline();
     const TRect r = GetBounds();
-    const int F = std::max(safeWidth(frameWidth_), sitePixels(*this, 2, 0));
+    const int F = safeWidth(paintedFrameWidth());
     platform::CanvasStateKeeper keep(canvas);
     canvas.tools().polyFillMode = platform::FillRule::Winding;
     if (fillInside_ && frameWidth_ < Width() && frameWidth_ < Height()) {
@@ -803,6 +807,10 @@ void TLORect::AssignProperties(const TDrawObject& source) {
 // ---------------------------------------------------------------------------- ellipses
 
 TLOCircle::TLOCircle(TComponent* owner) : TLORect(owner) {}
+
+int TLOCircle::paintedFrameWidth() const {
+    return FrameWidth();
+}
 
 void TLOCircle::buildOutline(TStroke& outline) const {
     outline.SetEllipsePath(LogBounds());

@@ -211,6 +211,9 @@ public:
 protected:
     void AssignProperties(const TDrawObject& source) override;
     virtual void buildOutline(TStroke& outline) const;
+    // The frame as painted and bounded: on a site at least two device pixels wide, so that
+    // a thin frame stays visible at every scale (ellipses keep their own width).
+    virtual int paintedFrameWidth() const;
     void discardOutline() { outline_.Clear(); }
     bool hollow() const { return !fillInside_ && frameWidth_ > 0; }
 
@@ -236,6 +239,7 @@ public:
 
 protected:
     void buildOutline(TStroke& outline) const override;
+    int paintedFrameWidth() const override;
 };
 
 // Hit testing by drawing: true when `draw`, given a 1 × 1 canvas whose only pixel lies at

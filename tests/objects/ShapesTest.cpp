@@ -9,6 +9,7 @@
 #include "imaging/picture/SafetyBitmap.h"
 #include "objects/AlphaMaskObject.h"
 #include "objects/Shapes.h"
+#include "tests/drawing/DrawTestSite.h"
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
@@ -206,6 +207,45 @@ TEST(Shapes, RectanglesFramesAndRoundCorners) {
     EXPECT_EQ(q.at(59, 59), 0x0000FFu);  // 15.6 from it
     EXPECT_EQ(q.at(200, 51), 0x0000FFu);
     EXPECT_EQ(q.at(51, 110), 0x0000FFu);
+}
+
+TEST(Shapes, FramesOnASiteAreAtLeastTwoDevicePixelsExceptEllipses) {
+    // At half scale (two logical units per pixel) a frame 1 unit wide is half a pixel: a
+    // rectangle on the site paints it two pixels wide on every side, an ellipse does not.
+    for (const bool ellipse : {false, true}) {
+        for (const bool round : {false, true}) {
+            TTestSite site;
+            site.scaler.SetScale(50);
+            std::unique_ptr<TLORect> shape =
+                ellipse ? std::make_unique<TLOCircle>() : std::make_unique<TLORect>();
+            shape->SetLogBounds({20, 20, 300, 200});
+            shape->SetRoundRect(round);
+            shape->SetFrameWidth(1);
+            site.Add(*shape);
+            site.PaintScreen();
+            const auto dark = [&site](int x, int y) {
+                return (site.image.pixel(x, y) & 0xFFFFFF) == 0 ? 1 : 0;
+            };
+            // Across the middle row (110 units = pixel 55) and column (160 units = pixel 80).
+            int row = 0, column = 0;
+            for (int x = 0; x < site.image.width(); ++x) row += dark(x, 55);
+            for (int y = 0; y < site.image.height(); ++y) column += dark(80, y);
+            EXPECT_EQ(row, ellipse ? 2 : 4) << ellipse << round;
+            EXPECT_EQ(column, ellipse ? 2 : 4) << ellipse << round;
+            // The control covers what is painted: its bounds hold the frame's outer pixels.
+            if (!ellipse) {
+                EXPECT_EQ(dark(9, 55), 1);
+                EXPECT_LE(shape->BoundsRect().Left, 9);
+                EXPECT_GE(shape->BoundsRect().Right, 152);
+            }
+            shape->SetParent(nullptr);
+        }
+    }
+    // Off a site the stored width counts.
+    TLORect plain;
+    plain.SetLogBounds({20, 20, 300, 200});
+    plain.SetFrameWidth(1);
+    EXPECT_EQ(plain.GetBounds().Left, 19);
 }
 
 TEST(Shapes, RoundedFramesStayWithinTheirBandAtTheCorners) {
