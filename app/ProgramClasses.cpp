@@ -2,6 +2,7 @@
 
 #include "album/AlbumClasses.h"
 #include "drawing/DrawObjectClasses.h"
+#include "drawing/GhostDesigners.h"
 #include "imaging/picture/GraphicRegistry.h"
 #include "imaging/picture/TemporaryPicture.h"
 #include "objects/AlbumPhoto.h"
@@ -24,6 +25,8 @@ void RegisterProgramClasses() {
         RegisterTextObjectClasses();
         // Last: the classes kept as data take only the names no class above has.
         RegisterAlbumClasses();
+        // The ghost designers first: the creator and the property editors take precedence.
+        RegisterGhostDesigners();
         RegisterObjectCreator();
     });
 }

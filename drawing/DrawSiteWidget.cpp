@@ -1,5 +1,7 @@
 #include "drawing/DrawSiteWidget.h"
 
+#include "drawing/GhostCursors.h"
+
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -146,7 +148,7 @@ void TDrawSiteWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 void TDrawSiteWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
     site_->MouseMove(e->modifiers(), pos);
-    setCursor(site_->CursorAt(pos));
+    setCursor(CursorFor(site_->CursorAt(pos)));
     e->accept();
 }
 

@@ -1,6 +1,7 @@
 #include "drawing/EditorSnap.h"
 
 #include "drawing/DrawSite.h"
+#include "drawing/UniversalGhost.h"
 
 #include <cstdlib>
 
@@ -20,7 +21,7 @@ int smaller(int a, int b) {
 
 QPoint EditorSnapOffset(const TGrid& grid, const TGuide& guide, const TDrawSite& site, QPoint p,
                         Qt::KeyboardModifiers shift) {
-    if (shift & Qt::AltModifier) return {kNoSnap, kNoSnap};
+    if (shift & (Qt::AltModifier | Qt::MetaModifier)) return {kNoSnap, kNoSnap};
     const int tolerance = std::abs(site.DevToLog({kGuideTolerancePixels, 0}).x());
     const QPoint g = guide.SnapOffset(p, tolerance);
     const QPoint r = grid.SnapOffset(p);
@@ -34,4 +35,11 @@ void DrawGridAndGuides(TCanvas& canvas, const TGrid& grid, const TGuide& guide, 
     grid.Draw(canvas, rect);
     canvas.tools().pen = platform::Pen{platform::PenStyle::Dot, 0, kBlue};
     guide.Draw(canvas, rect);
+}
+
+void InstallEditorSnap(const TGrid& grid, const TGuide& guide) {
+    GhostSnapHook() = [&grid, &guide](const TDrawSite& site, QPoint p,
+                                      Qt::KeyboardModifiers shift) {
+        return EditorSnapOffset(grid, guide, site, p, shift);
+    };
 }

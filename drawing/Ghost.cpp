@@ -1,8 +1,19 @@
 #include "drawing/Ghost.h"
 
+#include "drawing/ActionList.h"
 #include "drawing/DrawSite.h"
 #include "drawing/DrawSiteHost.h"
 #include "drawing/SelectGhost.h"
+
+namespace {
+
+// Shift, Alt and Ctrl; Meta counts as Alt, which window managers often take for themselves.
+Qt::KeyboardModifiers ghostShift(Qt::KeyboardModifiers shift) {
+    if (shift & Qt::MetaModifier) shift |= Qt::AltModifier;
+    return shift & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+}
+
+}  // namespace
 
 TGhostList& TGhostList::Instance() {
     static TGhostList list;
@@ -23,7 +34,7 @@ void TGhostList::StartDrag(TDrawSite& site, const TRect& limit, QPoint point,
     site_ = &site;
     moved_ = false;
     start_ = last_ = point;
-    lastShift_ = shift & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    lastShift_ = ghostShift(shift);
     for (const auto& g : ghosts_) {
         g->LimitRect = limit;
         g->Site = &site;
@@ -35,7 +46,7 @@ void TGhostList::StartDrag(TDrawSite& site, const TRect& limit, QPoint point,
 
 void TGhostList::DragMove(Qt::KeyboardModifiers shift, QPoint point) {
     if (!running_) return;
-    shift &= Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier;
+    shift = ghostShift(shift);
     if (point == last_ && shift == lastShift_) return;
     moved_ = true;
     last_ = point;
@@ -52,8 +63,22 @@ void TGhostList::EndDrag() {
     } clearAtEnd{this};
     if (!running_) return;
     DrawAll();
-    if (moved_)
-        for (const auto& g : ghosts_) g->Apply(lastShift_);
+    if (!moved_) return;
+    // Every object of one drag is one history step; an empty group leaves no step.
+    // The group takes its caption from its first record.
+    TActionList& history = TActionList::Instance();
+    history.BeginGroup({});
+    struct Close {
+        TActionList& list;
+        ~Close() {
+            try {
+                list.EndGroup();
+            } catch (...) {
+                // Cannot fail: the group opened above is still open.
+            }
+        }
+    } close{history};
+    for (const auto& g : ghosts_) g->Apply(lastShift_);
 }
 
 void TGhostList::Cancel() {

@@ -154,4 +154,24 @@ QString fixedPhotoDelete() {
     return QStringLiteral("写真枠は固定されています。削除しても良いですか？");
 }
 
+QString stepMove() {
+    return QStringLiteral("移動");
+}
+
+QString stepResize() {
+    return QStringLiteral("サイズ変更");
+}
+
+QString stepRotate() {
+    return QStringLiteral("回転");
+}
+
+QString stepMoveResize() {
+    return QStringLiteral("移動・サイズ変更");
+}
+
+QString stepDragCopy() {
+    return QStringLiteral("ドラッグコピー");
+}
+
 }  // namespace msg

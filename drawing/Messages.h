@@ -32,6 +32,12 @@ QString stepAdd();
 QString stepGroup();
 QString stepUngroup();
 QString stepSplitText();
+// The steps of interactive operations with the mouse.
+QString stepMove();
+QString stepResize();
+QString stepRotate();
+QString stepMoveResize();
+QString stepDragCopy();
 
 // The standard command captions and hints.
 QString captionCut();

@@ -4,6 +4,7 @@
 #include "document/stream/PropertyBuilder.h"
 #include "drawing/ObjectSetUtils.h"
 #include "drawing/ObjectSite.h"
+#include "drawing/UniversalGhost.h"
 #include "imaging/AspectFit.h"
 #include "imaging/QuadMap.h"
 #include "imaging/pack/MatrixImagePack.h"
@@ -453,7 +454,7 @@ void TLOAlbumPhoto::PaintAlphaMask(TAlphaMask& mask) {
 }
 
 void TLOAlbumPhoto::Notify(TPersistent* sender, const QUuid& aspect) {
-    if (!destroying_ && !building_ && !Reading()) {
+    if (!destroying_ && !building_ && !Reading() && !ReceivingGhostResult(this)) {
         if (sender == source_.get()) {
             if (aspect == asPictureChanged) DiscardDisplayed();
             if (aspect == asChanged || aspect == asPictureChanged) contentChanged();

@@ -3,6 +3,7 @@
 #include "document/stream/PropertyBuilder.h"
 #include "drawing/ObjectSetUtils.h"
 #include "drawing/ObjectSite.h"
+#include "drawing/UniversalGhost.h"
 #include "imaging/AspectFit.h"
 #include "imaging/QuadMap.h"
 #include "imaging/codecs/Limits.h"
@@ -93,7 +94,9 @@ void TLOImage::contentChanged() {
 }
 
 void TLOImage::Notify(TPersistent* sender, const QUuid& aspect) {
-    if (aspect == asChanged && !building_ && (sender == imageData_.get() || sender == frame_.get()))
+    // A ghost writing its result back brings the same pictures; nothing to rebuild.
+    if (aspect == asChanged && !building_ && !ReceivingGhostResult(this) &&
+        (sender == imageData_.get() || sender == frame_.get()))
         contentChanged();
     TLORectBase::Notify(sender, aspect);
 }

@@ -267,9 +267,10 @@ TEST_F(RandomFace, PastedTextIsCappedAndRecordedAsAdded) {
     QGuiApplication::clipboard()->setText(QString(40000, QChar(u'あ')));
     TDSAPaste paste;
     paste.ActionString = "貼り付け";
-    const int before = site.ControlCount();
+    // Objects only: the selected new text also gets its handles on the site.
+    const size_t before = objects().size();
     paste.ExecuteTarget(site);
-    ASSERT_EQ(site.ControlCount(), before + 1);
+    ASSERT_EQ(objects().size(), before + 1);
     EXPECT_EQ(history.UndoCaption(), "追加");
     TDOList selected;
     site.CollectObjects(selected, true);
@@ -278,7 +279,7 @@ TEST_F(RandomFace, PastedTextIsCappedAndRecordedAsAdded) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->Text()->ToStringList().join(QString()).size(), TLOCreator::kMaxPastedText);
     history.Undo();
-    EXPECT_EQ(site.ControlCount(), before);
+    EXPECT_EQ(objects().size(), before);
     QGuiApplication::clipboard()->clear();
 }
 

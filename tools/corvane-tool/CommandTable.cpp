@@ -72,7 +72,9 @@ constexpr ToolCommand kCommands[] = {
      u"edit FILE.vld [--sheet N] [--face F] [--answer yes|no] [--clipboard-text T] [--save] "
      u"SCRIPT|-",
      u"  verbs: select I...|all|none, cmd NAME, insert CLASS [text=...] [file=...] "
-     u"[rect=L,T,R,B], undo, redo, repeat, history, dump (one JSON line each)",
+     u"[rect=L,T,R,B], undo, redo, repeat, history, dump, press X,Y [shift] [ctrl] [alt], "
+     u"drag X,Y, release X,Y, key NAME, cancel, handles, move free|circle, "
+     u"move parallel|rotate on|off, move steps 6|30|45|off (one JSON line each)",
      runEdit},
     {u"exif", u"exif FILE", u"  Exif情報のテキストと撮影日を表示", runExif},
     {u"render",

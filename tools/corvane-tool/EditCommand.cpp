@@ -10,6 +10,10 @@
 #include "drawing/DODesigner.h"
 #include "drawing/DrawSite.h"
 #include "drawing/EditCommandSet.h"
+#include "drawing/Ghost.h"
+#include "drawing/GhostCursors.h"
+#include "drawing/GhostDesigners.h"
+#include "drawing/MoveSettings.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/ImageObject.h"
 #include "objects/LOCreator.h"
@@ -30,6 +34,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
+#include <algorithm>
 
 namespace {
 
@@ -95,9 +100,16 @@ private:
     void insert(const QStringList& words, QJsonObject& result);
     void dump(QJsonObject& result);
     void history(QJsonObject& result);
+    // The mouse, the keyboard and the move settings.
+    void mouse(const QString& verb, const QStringList& words, QJsonObject& result);
+    void key(const QString& name, QJsonObject& result);
+    void handles(QJsonObject& result);
+    void move(const QStringList& words, QJsonObject& result);
+    void ghostState(QJsonObject& result);
 
     QStringList& asked_;  // the questions the verb asked through the frame
     TDrawSite& site_;
+    Qt::KeyboardModifiers held_;  // the keys held since the last press
     TEditCommandSet commands_;
 };
 
@@ -134,6 +146,18 @@ void TEditRun::run(const QString& line) {
             history(result);
         } else if (verb == u"dump") {
             dump(result);
+        } else if ((verb == u"press" && words.size() >= 2) ||
+                   ((verb == u"drag" || verb == u"release") && words.size() == 2)) {
+            mouse(verb, words.mid(1), result);
+        } else if (verb == u"key" && words.size() == 2) {
+            key(words[1], result);
+        } else if (verb == u"cancel") {
+            site_.CancelMode();
+            ghostState(result);
+        } else if (verb == u"handles") {
+            handles(result);
+        } else if (verb == u"move" && words.size() >= 2) {
+            move(words.mid(1), result);
         } else {
             badOption(verb);
         }
@@ -244,6 +268,139 @@ void TEditRun::history(QJsonObject& result) {
     result.insert("repeat", h.CanRepeat() ? h.RedoCaption() : QString());
 }
 
+QPoint parsePoint(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    bool okX = false, okY = false;
+    const int x = parts.size() == 2 ? parts[0].toInt(&okX) : 0;
+    const int y = parts.size() == 2 ? parts[1].toInt(&okY) : 0;
+    if (!okX || !okY) badOption(text);
+    return {x, y};
+}
+
+QString cursorName(Qt::CursorShape shape) {
+    switch (shape) {
+        case Qt::SizeFDiagCursor:
+            return QStringLiteral("size-nwse");
+        case Qt::SizeBDiagCursor:
+            return QStringLiteral("size-nesw");
+        case Qt::SizeHorCursor:
+            return QStringLiteral("size-we");
+        case Qt::SizeVerCursor:
+            return QStringLiteral("size-ns");
+        case kRotateCursor:
+            return QStringLiteral("rotate");
+        case Qt::ArrowCursor:
+            return QStringLiteral("default");
+        default:
+            return QString::number(int(shape));
+    }
+}
+
+void TEditRun::ghostState(QJsonObject& result) {
+    const TGhostList& g = TGhostList::Instance();
+    result.insert("ghosts", g.Count());
+    result.insert("running", g.Running());
+}
+
+void TEditRun::mouse(const QString& verb, const QStringList& words, QJsonObject& result) {
+    const QPoint logical = parsePoint(words[0]);
+    const QPoint at = site_.LogToDev(logical);
+    TActionList& h = TActionList::Instance();
+    const int before = h.Count() * 1000 + h.Current();
+    if (verb == u"press") {
+        held_ = {};
+        for (const QString& w : words.mid(1)) {
+            if (w == u"shift")
+                held_ |= Qt::ShiftModifier;
+            else if (w == u"ctrl")
+                held_ |= Qt::ControlModifier;
+            else if (w == u"alt")
+                held_ |= Qt::AltModifier;
+            else
+                badOption(w);
+        }
+        if (site_.HandlesDirty()) site_.UpdateHandles();
+        site_.MouseDown(Qt::LeftButton, held_, at);
+    } else if (verb == u"drag") {
+        site_.MouseMove(held_, at);
+    } else {
+        site_.MouseUp(Qt::LeftButton, held_, at);
+    }
+    result.insert("at", QJsonArray{site_.DevToLog(at).x(), site_.DevToLog(at).y()});
+    ghostState(result);
+    if (verb == u"release") {
+        result.insert("recorded", h.Count() * 1000 + h.Current() != before);
+        result.insert("undo", h.UndoCaption());
+        result.insert("objects", int(objects().size()));
+    }
+}
+
+void TEditRun::key(const QString& name, QJsonObject& result) {
+    static const QList<std::pair<QString, int>> keys = {
+        {QStringLiteral("shift"), Qt::Key_Shift}, {QStringLiteral("ctrl"), Qt::Key_Control},
+        {QStringLiteral("alt"), Qt::Key_Alt},     {QStringLiteral("escape"), Qt::Key_Escape},
+        {QStringLiteral("left"), Qt::Key_Left},   {QStringLiteral("right"), Qt::Key_Right},
+        {QStringLiteral("up"), Qt::Key_Up},       {QStringLiteral("down"), Qt::Key_Down}};
+    const auto it =
+        std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == name; });
+    if (it == keys.end()) badOption(name);
+    int code = it->second;
+    // A modifier key toggles whether it is held; the running operation follows at once.
+    if (code == Qt::Key_Shift) held_ ^= Qt::ShiftModifier;
+    if (code == Qt::Key_Control) held_ ^= Qt::ControlModifier;
+    if (code == Qt::Key_Alt) held_ ^= Qt::AltModifier;
+    site_.KeyDown(code, held_);
+    if (code == Qt::Key_Escape) site_.CancelMode();
+    bool nudged = false;
+    if (!TGhostList::Instance().Active()) nudged = site_.NudgeSelection(code, held_);
+    result.insert("nudged", nudged);
+    ghostState(result);
+}
+
+void TEditRun::handles(QJsonObject& result) {
+    if (site_.HandlesDirty()) site_.UpdateHandles();
+    QJsonArray list;
+    for (int i = 0; i < site_.HandleCount(); ++i) {
+        const TPivot* p = site_.Handle(i);
+        const TRect b = p->BoundsRect();
+        const QPoint centre = site_.DevToLog({b.Left + p->Size() / 2, b.Top + p->Size() / 2});
+        list.append(QJsonObject{{"hit", p->HitCode()},
+                                {"centre", QJsonArray{centre.x(), centre.y()}},
+                                {"size", p->Size()},
+                                {"cursor", cursorName(p->Cursor())}});
+    }
+    result.insert("handles", list);
+}
+
+void TEditRun::move(const QStringList& words, QJsonObject& result) {
+    TMoveSettings& s = TMoveSettings::Instance();
+    const QString what = words[0];
+    const QString value = words.value(1);
+    auto onOff = [&](bool& field) {
+        if (value != u"on" && value != u"off") badOption(value);
+        field = value == u"on";
+    };
+    if (what == u"free" && words.size() == 1) {
+        s.Circular = false;
+    } else if (what == u"circle" && words.size() == 1) {
+        s.Circular = true;
+    } else if (what == u"parallel" && words.size() == 2) {
+        onOff(s.ParallelOnly);
+    } else if (what == u"rotate" && words.size() == 2) {
+        onOff(s.RotateWithMove);
+    } else if (what == u"steps" && words.size() == 2) {
+        if (value != u"6" && value != u"30" && value != u"45" && value != u"off") badOption(value);
+        s.Phased = value != u"off";
+        if (s.Phased) s.StepAngle = value.toInt();
+    } else {
+        badOption(what);
+    }
+    result.insert("circular", s.Circular);
+    result.insert("parallel", s.ParallelOnly);
+    result.insert("rotate", s.RotateWithMove);
+    result.insert("phased", s.Phased);
+    result.insert("step", s.StepAngle);
+}
 }  // namespace
 
 int runEdit(const ToolCommand& command, const QStringList& args) {
@@ -284,6 +441,8 @@ int runEdit(const ToolCommand& command, const QStringList& args) {
 
     TDrawSite site;
     site.Scaler().SetUnitDPI(254);
+    // Above one pixel per unit, so that a logical point survives the trip through pixels.
+    site.Scaler().SetScale(300);
     site.SetLogSize(faceRect.Width(), faceRect.Height());
     {
         TDOList list;
@@ -295,6 +454,7 @@ int runEdit(const ToolCommand& command, const QStringList& args) {
     TActionList& history = TActionList::Instance();
     history.Clear();
     history.SetRepeatEnabled(false);
+    RegisterGhostDesigners();
     TDODesignerRegistration designer(std::make_shared<TToolDesigner>());
 
     TEditRun runner(site, asked);
