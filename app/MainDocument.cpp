@@ -2,6 +2,7 @@
 
 #include "album/LabelData.h"
 #include "album/NewAlbum.h"
+#include "album/PageLimits.h"
 #include "app/DataMain.h"
 #include "app/Messages.h"
 #include "document/ProductDB.h"
@@ -192,8 +193,8 @@ QString TMainDocument::TakeReminder(const std::function<bool(const TPaperInfo&)>
     Reminder = false;
     const TPaperInfo& paper = document_->SheetPaper();
     if (!isAlbumSheet || !isAlbumSheet(paper)) return {};
-    return format(msg::albumKitReminder(),
-                  paper.PaperName().contains(msg::spreadMarker()) ? 6 : 12);
+    // 6 for a spread paper, else 12: the pages the album's page limit allows.
+    return format(msg::albumKitReminder(), PageLimit(paper) == 6 ? 6 : 12);
 }
 
 std::optional<bool> DefaultLandscapeSetting(TAppFrame& frame) {

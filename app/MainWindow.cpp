@@ -20,6 +20,7 @@
 #include "paper/PaperInfo.h"
 #include "paper/PapersV2.h"
 #include "platform/Format.h"
+#include "printing/Messages.h"
 #include "printing/PaperPrintSetting.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintDialogLogic.h"
@@ -110,6 +111,8 @@ TfrmMain::TfrmMain(TdataMain& data)
     setAcceptDrops(true);
     printSetting_ = std::make_unique<TPaperPrintSetting>(
         data_.Papers() ? TPaperPrintSetting::CatalogueTable(*data_.Papers()) : QStringList());
+    // The printer the start conditions found becomes the framework's printer.
+    if (Printer().PrinterIndex() < 0) EnsureUsablePrinter();
     connectDocument();
     buildPanels();
     buildMenus();
@@ -198,9 +201,9 @@ void TfrmMain::buildPanels() {
         bar->addWidget(b);
     };
     modeButton(QStringLiteral("スタート"), [this] { StartMenuButton(); });
-    modeButton(QStringLiteral("用紙"), [this] { PaperButton(); });
+    modeButton(msg::paperCaption(), [this] { PaperButton(); });
     modeButton(QStringLiteral("編集"), [this] { EnterMode(TMainMode::Layout); });
-    modeButton(QStringLiteral("印刷"), [this] { EnterMode(TMainMode::PrintPanel); });
+    modeButton(msg::printDialogTitle(), [this] { EnterMode(TMainMode::PrintPanel); });
     modeButton(QStringLiteral("保存"), [this] { SaveButton(); });
     modeButton(QStringLiteral("終了"), [this] { ExitButton(); });
     bar->addStretch();
@@ -233,7 +236,7 @@ void TfrmMain::buildPanels() {
     pv->addWidget(paperApply_, 0, Qt::AlignRight);
     connect(paperApply_, &QPushButton::clicked, this,
             [this] { guarded([this] { ApplyChosenPaper(); }); });
-    connect(paperList_, &QListWidget::itemDoubleClicked, this,
+    connect(paperList_, &QListWidget::itemActivated, this,
             [this] { guarded([this] { ApplyChosenPaper(); }); });
     stack_->addWidget(paperPanel_);
 
@@ -284,7 +287,7 @@ void TfrmMain::buildMenus() {
         file, QStringLiteral("保存(&S)"), [this] { SaveCommand(); },
         QKeySequence(Qt::CTRL | Qt::Key_S));
     add(file, QStringLiteral("名前を付けて保存(&A)..."), [this] { SaveAsCommand(); });
-    add(file, QStringLiteral("他形式保存(&H)..."), [this] { exportPicture(); });
+    add(file, msg::exportPictureCommand(), [this] { exportPicture(); });
     file->addSeparator();
     add(file, QStringLiteral("ユーザー用紙情報の取り込み(&I)..."), [this] { importUserPapers(); });
     add(file, QStringLiteral("ユーザー用紙情報の保存(&Y)..."), [this] { exportUserPapers(); });
@@ -344,9 +347,8 @@ void TfrmMain::updateTitle() {
 
 void TfrmMain::UpdateCommands() {
     const bool document = mode_ != TMainMode::StartMenu && mode_ != TMainMode::None;
-    for (const char* name : {"他形式保存(&H)..."})
-        if (QAction* a = Command(QString::fromUtf8(name)))
-            a->setEnabled(mode_ == TMainMode::Layout);
+    if (QAction* a = Command(msg::exportPictureCommand()))
+        a->setEnabled(mode_ == TMainMode::Layout);
     if (QAction* a = Command(msg::printCommand())) a->setEnabled(document);
 }
 

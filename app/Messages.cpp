@@ -26,9 +26,6 @@ QString historyKeyMissing() {
 QString albumKitReminder() {
     return QStringLiteral("フォトアルバムキット用のデータは%dページ分を作成してください");
 }
-QString spreadMarker() {
-    return QStringLiteral("見開");
-}
 QString untitledDocument() {
     return QStringLiteral("新規作成");
 }
@@ -71,6 +68,9 @@ QString sampleCommand() {
 }
 QString printCommand() {
     return QStringLiteral("印刷(&P)...");
+}
+QString exportPictureCommand() {
+    return QStringLiteral("他形式保存(&H)...");
 }
 QString exitCommand() {
     return QStringLiteral("$(AppName)の終了(&X)");

@@ -14,7 +14,6 @@ QString saveFailed();      // %s: the error's message
 QString saveFailedPlain();
 QString historyKeyMissing();
 QString albumKitReminder();  // %d: pages
-QString spreadMarker();      // in the names of two-page papers
 QString untitledDocument();
 QString clearHistoryCaption();
 QString userPapersImported();
@@ -31,6 +30,7 @@ QString newCommand();
 QString openCommand();
 QString sampleCommand();
 QString printCommand();
+QString exportPictureCommand();
 QString exitCommand();
 
 }  // namespace msg
