@@ -5,6 +5,7 @@
 #include "drawing/DOList.h"
 #include "objects/AlbumPhoto.h"
 #include "paper/ExtraPaperInfo.h"
+#include "paper/FreePaperInfo.h"
 #include "paper/ImagePaperInfo.h"
 #include "paper/PapersV2.h"
 
@@ -35,6 +36,37 @@ void SetUpNewAlbum(TLabelData& data, const TPapersV2& catalogue, const TPaperInf
     SetSheetPaperFromCatalogue(data, catalogue, page);
     data.FaceInit = false;
     data.SelectSheet(kFrontCoverSheet);
+    data.SetModified(false);
+}
+
+std::unique_ptr<TPaperInfo> NewDocumentPaper(const TPapersV2& catalogue, const QString& name,
+                                             std::optional<bool> landscape) {
+    if (catalogue.Count() == 0) return nullptr;
+    const int found = name.isEmpty() ? -1 : catalogue.IndexOfPaper(name);
+    auto paper = catalogue.Papers(found >= 0 ? found : 0)->Clone();
+    if (!landscape) {
+        const TRect r = paper->GetFaceCount() > 0 ? paper->GetFaceBounds(0)
+                                                  : TRect{0, 0, paper->Width(), paper->Height()};
+        landscape = r.Width() > r.Height() ? paper->Landscape() : !paper->Landscape();
+    }
+    paper->SetLandscape(*landscape);
+    return paper;
+}
+
+bool NewDocumentSeparatelyDesign(const TPaperInfo& paper, bool designSetting) {
+    return dynamic_cast<const TFreePaperInfo*>(&paper) != nullptr || designSetting;
+}
+
+void SetUpNewDocument(TLabelData& data, const TPapersV2& catalogue, const TPaperInfo& paper,
+                      bool separatelyDesign) {
+    for (const int sheet : {kFrontCoverSheet, kBackCoverSheet}) {
+        data.SelectSheet(sheet);
+        data.FaceInit = true;
+    }
+    data.SelectSheet(kFirstPageSheet);
+    data.FaceInit = false;
+    SetSheetPaperFromCatalogue(data, catalogue, paper);
+    data.SeparatelyDesign = separatelyDesign;
     data.SetModified(false);
 }
 

@@ -1,75 +1,680 @@
 #include "app/MainWindow.h"
 
+#include "album/LabelData.h"
+#include "album/Messages.h"
+#include "album/NewAlbum.h"
+#include "album/SheetRoles.h"
+#include "album/WorkingCopies.h"
+#include "app/CommandLine.h"
 #include "app/DataMain.h"
+#include "app/ExportPicture.h"
+#include "app/Messages.h"
+#include "app/SampleChooser.h"
+#include "app/StartMenu.h"
+#include "app/UserPapers.h"
+#include "app/frame/IdleNotifier.h"
 #include "app/frame/Messages.h"
 #include "app/frame/Version.h"
+#include "editor/LayoutPanel.h"
+#include "paper/ExtraPaperInfo.h"
+#include "paper/PaperInfo.h"
+#include "paper/PapersV2.h"
 #include "platform/Format.h"
+#include "printing/Messages.h"
+#include "printing/PaperPrintSetting.h"
+#include "printing/PrintDialog.h"
+#include "printing/PrintDialogLogic.h"
+#include "printing/PrintProgressWindow.h"
+#include "printing/PrintSite.h"
+#include "printing/Printer.h"
+#include "printing/PrinterSettingsDialog.h"
+#include "printing/PrinterUtil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
 
 using platform::format;
 
 namespace {
-const QString kUntitled = QStringLiteral("無題");
+
+// "A|*.a|B|*.b" as Qt's filter list: the descriptions carry their patterns.
+QString qtFilter(const QString& pipes) {
+    const QStringList parts = pipes.split(u'|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
+    return filters.join(QStringLiteral(";;"));
 }
 
-TfrmMain::TfrmMain(TdataMain& data) : data_(data) {
+QString fileDialog(QWidget* parent, bool save, const QString& title, const QString& folder,
+                   const QString& pipes, const QString& defaultSuffix,
+                   QString* chosenFilter = nullptr) {
+    QFileDialog d(parent, title, folder, qtFilter(pipes));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!defaultSuffix.isEmpty()) d.setDefaultSuffix(defaultSuffix);
+    if (chosenFilter) {
+        QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d](const QString& f) {
+            d.setDefaultSuffix(f.contains(QStringLiteral("*.jpg")) ? QStringLiteral("jpg")
+                                                                   : QStringLiteral("bmp"));
+        });
+    }
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+    if (chosenFilter) *chosenFilter = d.selectedNameFilter();
+    return d.selectedFiles().first();
+}
+
+// The waiting window of Save: the caption and a progress bar, application-modal while the
+// document is written.
+class TWaitWindow : public QDialog {
+public:
+    explicit TWaitWindow(QWidget* parent) : QDialog(parent) {
+        setWindowTitle(QApplication::applicationName());
+        setWindowModality(Qt::ApplicationModal);
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(new QLabel(msg::sequenceWaitCaption(), this));
+        bar_ = new QProgressBar(this);
+        bar_->setRange(0, 10000);
+        l->addWidget(bar_);
+        progress_ = std::make_unique<TSTDPhasedProgress>(bar_);
+    }
+    TPhasedProgressBase& Progress() { return *progress_; }
+
+private:
+    QProgressBar* bar_;
+    std::unique_ptr<TSTDPhasedProgress> progress_;
+};
+
+}  // namespace
+
+TfrmMain::TfrmMain(TdataMain& data)
+    : data_(data), doc_(data), printableArea_(std::make_unique<TPrinterPrintableArea>()) {
     setObjectName(QStringLiteral("frmMain"));
-    panel_ = new QLabel(this);  // owned by the window
-    panel_->setAlignment(Qt::AlignCenter);
-    setCentralWidget(panel_);
+    setAcceptDrops(true);
+    printSetting_ = std::make_unique<TPaperPrintSetting>(
+        data_.Papers() ? TPaperPrintSetting::CatalogueTable(*data_.Papers()) : QStringList());
+    // The printer the start conditions found becomes the framework's printer.
+    if (Printer().PrinterIndex() < 0) EnsureUsablePrinter();
+    connectDocument();
+    buildPanels();
     buildMenus();
     data_.Frame().RestorePlacement(this, 1024, 768);
+    // The window starts with a new document on the default paper.
+    doc_.NewDocument();
+    doc_.Reminder = false;
     updateTitle();
-    ShowStartMenu();
+    printerPoll_ = new QTimer(this);
+    // The spooler sends no notice of changed printers: look every 5 s and on activation.
+    printerPoll_->setInterval(5000);
+    connect(printerPoll_, &QTimer::timeout, this, &TfrmMain::PollPrinters);
+    printerPoll_->start();
+    ListUsablePrinters(knownPrinters_);
+    idleId_ = TIdleNotifier::Instance().Subscribe([this] { remindAlbumKit(); });
+}
+
+TfrmMain::~TfrmMain() {
+    TIdleNotifier::Instance().Unsubscribe(idleId_);
+    layout_.reset();
+}
+
+void TfrmMain::guarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        data_.Frame().HandleException(e);
+    }
+}
+
+void TfrmMain::connectDocument() {
+    TMainDocumentHooks& h = doc_.Hooks;
+    h.panelHoldsEdits = [this] { return layout_ && layout_->HoldsEdits(); };
+    h.setPanelHoldsEdits = [this](bool e) {
+        if (layout_) layout_->SetHoldsEdits(e);
+    };
+    h.storeFace = [this] {
+        if (layout_) layout_->StoreFace();
+    };
+    // A replaced document: the layout panel goes with the old one and is made again.
+    h.documentReplacing = [this] {
+        if (layout_) leaveLayout();
+    };
+    h.documentReplaced = [this] {
+        doc_.Document().SetPrintableArea(printableArea_.get());
+        if (mode_ == TMainMode::Layout) showPanel(TMainMode::Layout);
+    };
+    h.askOpenFile = [this](const QString& folder) {
+        const QString app = data_.Frame().ExpandOrKeep(QStringLiteral("$(AppName)"));
+        return fileDialog(this, false, QString(), folder,
+                          format(data_.Frame().ExpandOrKeep(QStringLiteral("$(OpenDataFilter)")),
+                                 app, QStringLiteral("vld"), QStringLiteral("vld")),
+                          QStringLiteral("vld"));
+    };
+    h.askSaveFile = [this](const QString& folder) {
+        const QString app = data_.Frame().ExpandOrKeep(QStringLiteral("$(AppName)"));
+        return fileDialog(this, true, QString(), folder,
+                          format(data_.Frame().ExpandOrKeep(QStringLiteral("$(OpenDataFilter)")),
+                                 app, QStringLiteral("vld"), QStringLiteral("vld")),
+                          QStringLiteral("vld"));
+    };
+    h.paperPrintable = [this](const TPaperInfo& p) { return paperPrintable(p); };
+    h.applyPaperToPrinter = [this] { applyPaperToPrinter(); };
+    h.withProgress = [this](const std::function<void(TPhasedProgressBase*)>& save) {
+        TWaitWindow wait(this);
+        wait.show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        save(&wait.Progress());
+    };
+    h.titleChanged = [this] { updateTitle(); };
+}
+
+void TfrmMain::buildPanels() {
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    modeBar_ = new QWidget(central);
+    modeBar_->setObjectName(QStringLiteral("ModeBar"));
+    auto* bar = new QHBoxLayout(modeBar_);
+    const auto modeButton = [&](const QString& caption, const std::function<void()>& run) {
+        auto* b = new QPushButton(caption, modeBar_);
+        b->setObjectName(QStringLiteral("mode:") + caption);
+        b->setMinimumWidth(72);
+        connect(b, &QPushButton::clicked, this, [this, run] { guarded(run); });
+        bar->addWidget(b);
+    };
+    modeButton(QStringLiteral("スタート"), [this] { StartMenuButton(); });
+    modeButton(msg::paperCaption(), [this] { PaperButton(); });
+    modeButton(QStringLiteral("編集"), [this] { EnterMode(TMainMode::Layout); });
+    modeButton(msg::printDialogTitle(), [this] { EnterMode(TMainMode::PrintPanel); });
+    modeButton(QStringLiteral("保存"), [this] { SaveButton(); });
+    modeButton(QStringLiteral("終了"), [this] { ExitButton(); });
+    bar->addStretch();
+    v->addWidget(modeBar_);
+    stack_ = new QStackedWidget(central);
+    v->addWidget(stack_, 1);
+    setCentralWidget(central);
+
+    startMenu_ =
+        new TStartMenuPanel(data_.Frame().ExpandOrKeep(QStringLiteral("$(AppName)")), stack_);
+    startMenu_->OnNew = [this] { guarded([this] { NewCommand(); }); };
+    startMenu_->OnOpen = [this] { guarded([this] { OpenCommand(); }); };
+    startMenu_->OnSample = [this] { guarded([this] { SampleCommand(); }); };
+    startMenu_->OnExit = [this] { ExitCommand(); };
+    startMenu_->OnPrinterChosen = [this](const QString& printer) {
+        guarded([&] {
+            Printer().SetPrinter(printer, GetDriverName(printer), GetPortName(printer), {});
+            applyPaperToPrinter();
+        });
+    };
+    stack_->addWidget(startMenu_);
+
+    // The paper selection: the catalogue's papers; the chosen one becomes page 1's paper.
+    paperPanel_ = new QWidget(stack_);
+    auto* pv = new QVBoxLayout(paperPanel_);
+    pv->addWidget(new QLabel(QStringLiteral("用紙を選んでください"), paperPanel_));
+    paperList_ = new QListWidget(paperPanel_);
+    pv->addWidget(paperList_, 1);
+    paperApply_ = new QPushButton(QStringLiteral("この用紙で編集"), paperPanel_);
+    pv->addWidget(paperApply_, 0, Qt::AlignRight);
+    connect(paperApply_, &QPushButton::clicked, this,
+            [this] { guarded([this] { ApplyChosenPaper(); }); });
+    connect(paperList_, &QListWidget::itemActivated, this,
+            [this] { guarded([this] { ApplyChosenPaper(); }); });
+    stack_->addWidget(paperPanel_);
+
+    layoutHolder_ = new QWidget(stack_);
+    auto* lv = new QVBoxLayout(layoutHolder_);
+    lv->setContentsMargins(0, 0, 0, 0);
+    stack_->addWidget(layoutHolder_);
+
+    printPanel_ = new QWidget(stack_);
+    auto* prv = new QVBoxLayout(printPanel_);
+    prv->addStretch();
+    auto* print =
+        new QPushButton(QString(msg::printCommand()).remove(QStringLiteral("...")), printPanel_);
+    print->setMinimumSize(200, 48);
+    connect(print, &QPushButton::clicked, this, [this] { guarded([this] { PrintCommand(); }); });
+    prv->addWidget(print, 0, Qt::AlignCenter);
+    prv->addStretch();
+    stack_->addWidget(printPanel_);
+    modeBar_->hide();
+}
+
+QAction* TfrmMain::Command(const QString& name) const {
+    return findChild<QAction*>(name);
 }
 
 void TfrmMain::buildMenus() {
     TAppFrame& f = data_.Frame();
+    const auto add = [this](QMenu* menu, const QString& caption, const std::function<void()>& run,
+                            const QKeySequence& key = {}) {
+        QAction* a = menu->addAction(data_.Frame().ExpandOrKeep(caption));
+        a->setObjectName(caption);
+        a->setShortcut(key);
+        if (run) connect(a, &QAction::triggered, this, [this, run] { guarded(run); });
+        return a;
+    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    QAction* quit = file->addAction(f.ExpandOrKeep(QStringLiteral("$(AppName)の終了(&X)")));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
+    add(
+        file, msg::newCommand(), [this] { NewCommand(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
+    add(
+        file, msg::openCommand(), [this] { OpenCommand(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
+    add(file, msg::sampleCommand(), [this] { SampleCommand(); });
+    recentMenu_ = file->addMenu(QStringLiteral("最近使ったファイル(&D)"));
+    connect(recentMenu_, &QMenu::aboutToShow, this,
+            [this] { guarded([this] { buildHistoryMenu(); }); });
+    buildHistoryMenu();
+    file->addSeparator();
+    add(
+        file, QStringLiteral("保存(&S)"), [this] { SaveCommand(); },
+        QKeySequence(Qt::CTRL | Qt::Key_S));
+    add(file, QStringLiteral("名前を付けて保存(&A)..."), [this] { SaveAsCommand(); });
+    add(file, msg::exportPictureCommand(), [this] { exportPicture(); });
+    file->addSeparator();
+    add(file, QStringLiteral("ユーザー用紙情報の取り込み(&I)..."), [this] { importUserPapers(); });
+    add(file, QStringLiteral("ユーザー用紙情報の保存(&Y)..."), [this] { exportUserPapers(); });
+    file->addSeparator();
+    add(
+        file, msg::printCommand(), [this] { PrintCommand(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
+    add(file, QStringLiteral("プリンタ設定(&R)..."), [this] { PrinterSettingsCommand(); });
+    file->addSeparator();
+    // Their dialogs join later; the commands are shown disabled until then.
+    add(file, QStringLiteral("環境設定(&E)..."), {})->setEnabled(false);
+    add(file, QStringLiteral("用紙情報の更新(&U)..."), {})->setEnabled(false);
+    file->addSeparator();
+    add(file, msg::exitCommand(), [this] { ExitCommand(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    add(view, QStringLiteral("スタートメニュー(&W)..."),
+        [this] { EnterMode(TMainMode::StartMenu); });
+    add(view, QStringLiteral("用紙選択(&P)"), [this] { EnterMode(TMainMode::PaperSelect); });
+    add(view, QStringLiteral("ラベル表示(&L)"), [this] { EnterMode(TMainMode::Layout); });
+
     QMenu* help = menuBar()->addMenu(msg::helpCaption());
-    QAction* about = help->addAction(QStringLiteral("バージョン情報(&A)..."));
-    connect(about, &QAction::triggered, this, [this] {
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    add(help, QStringLiteral("$(AppName)の使い方(&C)"), {})->setEnabled(false);
+    add(help, QStringLiteral("バージョン情報(&A)..."), [this] {
         data_.Frame().MessageBox(
             format(QStringLiteral("$(AppName) %s"), QStringLiteral(VELLUMO_VERSION_STRING)),
             {mbOK});
     });
     const bool hints = f.ReadBool(QStringLiteral("DefaultShowHint"), true);
     setToolTipDuration(hints ? -1 : 0);
+    UpdateCommands();
 }
 
-QString TfrmMain::DocumentTitle() const {
-    const QString name = documentName_.isEmpty() ? kUntitled : documentName_;
-    return format(data_.Frame().ExpandOrKeep(QStringLiteral("$(TitleBarFormat)")), name);
-}
-
-void TfrmMain::SetDocumentName(const QString& name) {
-    documentName_ = name;
-    updateTitle();
+void TfrmMain::buildHistoryMenu() {
+    recentMenu_->clear();
+    const QStringList items = doc_.OpenFiles().Items();
+    for (int i = 0; i < items.size(); ++i) {
+        const QString entry = items[i];
+        QAction* a = recentMenu_->addAction(THistoryManager::AcceleratedCaption(i, entry));
+        connect(a, &QAction::triggered, this, [this, entry] {
+            guarded([&] {
+                doc_.OpenFiles().Add(entry);
+                OpenDocument(entry);
+            });
+        });
+    }
+    recentMenu_->addSeparator();
+    QAction* clear = recentMenu_->addAction(msg::clearHistoryCaption());
+    clear->setEnabled(!items.isEmpty());
+    connect(clear, &QAction::triggered, this,
+            [this] { guarded([this] { doc_.OpenFiles().Clear(); }); });
 }
 
 void TfrmMain::updateTitle() {
-    setWindowTitle(DocumentTitle());
+    setWindowTitle(doc_.Title());
+}
+
+void TfrmMain::UpdateCommands() {
+    const bool document = mode_ != TMainMode::StartMenu && mode_ != TMainMode::None;
+    if (QAction* a = Command(msg::exportPictureCommand()))
+        a->setEnabled(mode_ == TMainMode::Layout);
+    if (QAction* a = Command(msg::printCommand())) a->setEnabled(document);
+}
+
+// --- modes ---
+
+void TfrmMain::EnterMode(TMainMode mode) {
+    if (mode == mode_) return;
+    if (mode_ == TMainMode::Layout && layout_ && !layout_->CanClosePanel()) return;
+    const bool fromStartOrNone = mode_ == TMainMode::StartMenu || mode_ == TMainMode::None;
+    const bool newFirst = (mode == TMainMode::PaperSelect && !fromStartOrNone) ||
+                          (mode == TMainMode::StartMenu && mode_ != TMainMode::PaperSelect &&
+                           mode_ != TMainMode::None);
+    // A cancelled New keeps the window where it is: going on would apply a paper to the
+    // album the user chose to keep.
+    if (newFirst && !doc_.NewDocument()) return;
+    if (layout_ && layout_->HoldsEdits()) layout_->StoreFace();
+    showPanel(mode);
+}
+
+void TfrmMain::leaveLayout() {
+    if (!layout_) return;
+    if (layout_->HoldsEdits()) layout_->StoreFace();
+    for (QAction* a : layoutMenus_) menuBar()->removeAction(a);
+    layoutMenus_.clear();
+    layout_.reset();
+}
+
+void TfrmMain::showPanel(TMainMode mode) {
+    if (mode != TMainMode::Layout || layout_) leaveLayout();
+    mode_ = mode;
+    switch (mode) {
+        case TMainMode::StartMenu:
+            showPrinters();
+            stack_->setCurrentWidget(startMenu_);
+            break;
+        case TMainMode::PaperSelect:
+            fillPaperList();
+            stack_->setCurrentWidget(paperPanel_);
+            break;
+        case TMainMode::Layout: {
+            layout_ = CreateLayoutPanel(doc_.Document(), *this, layoutHolder_);
+            layoutHolder_->layout()->addWidget(layout_->Widget());
+            QAction* before = findChild<QMenu*>(QStringLiteral("HelpMenu"))->menuAction();
+            for (QMenu* m : layout_->Menus()) {
+                menuBar()->insertMenu(before, m);
+                layoutMenus_ << m->menuAction();
+            }
+            layout_->ShowDocument(doc_.Document());
+            stack_->setCurrentWidget(layoutHolder_);
+            break;
+        }
+        case TMainMode::PrintPanel:
+            stack_->setCurrentWidget(printPanel_);
+            break;
+        case TMainMode::None:
+            break;
+    }
+    modeBar_->setVisible(mode != TMainMode::StartMenu && mode != TMainMode::None);
+    statusBar()->clearMessage();
+    UpdateCommands();
+}
+
+void TfrmMain::StartMenuButton() {
+    if (mode_ == TMainMode::StartMenu || !doc_.ConfirmLeaveDocument()) return;
+    EnterMode(TMainMode::StartMenu);
+}
+
+void TfrmMain::PaperButton() {
+    if (mode_ == TMainMode::PaperSelect || !doc_.ConfirmLeaveDocument()) return;
+    EnterMode(TMainMode::PaperSelect);
+}
+
+void TfrmMain::SaveButton() {
+    SaveCommand();
+}
+
+void TfrmMain::ExitButton() {
+    ExitCommand();
 }
 
 void TfrmMain::ShowStartMenu() {
-    panel_->setText(data_.Frame().ExpandOrKeep(QStringLiteral("$(AppName)")));
+    EnterMode(TMainMode::StartMenu);
 }
 
-void TfrmMain::OpenDocument(const QString& file) {
-    // Albums open once the album document exists; until then the start menu stays.
-    (void)file;
-    ShowStartMenu();
+void TfrmMain::fillPaperList() {
+    paperList_->clear();
+    const TPapersV2* papers = data_.Papers();
+    if (!papers) return;
+    const QString current = doc_.Document().SheetPaper().PaperName();
+    for (int i = 0; i < papers->Count(); ++i) {
+        const TPaperInfo* p = papers->Papers(i);
+        if (!p) continue;
+        paperList_->addItem(p->PaperName());
+        if (p->PaperName() == current) paperList_->setCurrentRow(paperList_->count() - 1);
+    }
+    if (paperList_->currentRow() < 0 && paperList_->count() > 0) paperList_->setCurrentRow(0);
+}
+
+void TfrmMain::ApplyChosenPaper() {
+    const TPapersV2* papers = data_.Papers();
+    QListWidgetItem* item = paperList_->currentItem();
+    if (!papers || !item) return;
+    TAppFrame& f = data_.Frame();
+    const std::optional<bool> landscape = DefaultLandscapeSetting(f);
+    const auto paper = NewDocumentPaper(*papers, item->text(), landscape);
+    if (!paper) return;
+    TLabelData& d = doc_.Document();
+    if (d.SheetCount() > kFirstPageSheet) d.SelectSheet(kFirstPageSheet);
+    SetSheetPaperFromCatalogue(d, *papers, *paper);
+    d.SeparatelyDesign =
+        NewDocumentSeparatelyDesign(*paper, f.ReadBool(QStringLiteral("DefaultDesign"), true));
+    applyPaperToPrinter();
+    EnterMode(TMainMode::Layout);
+}
+
+// --- file commands ---
+
+void TfrmMain::NewCommand() {
+    if (doc_.NewDocument()) {
+        // The new document is in place; the paper selection follows without asking again.
+        if (mode_ != TMainMode::PaperSelect) {
+            if (layout_ && !layout_->CanClosePanel()) return;
+            showPanel(TMainMode::PaperSelect);
+        } else {
+            fillPaperList();
+        }
+    }
+}
+
+void TfrmMain::OpenCommand() {
+    OpenDocument(QString());
+}
+
+void TfrmMain::OpenDocument(const QString& file, bool asTemplate) {
+    if (doc_.OpenDocument(file, asTemplate)) {
+        if (mode_ != TMainMode::Layout) showPanel(TMainMode::Layout);
+    } else if (mode_ == TMainMode::None) {
+        ShowStartMenu();
+    }
+}
+
+void TfrmMain::OfferWorkingCopies() {
+    const QStringList copies = AbandonedWorkingCopies();
+    if (copies.isEmpty()) return;
+    const QString newest = copies.back();
+    const QString when =
+        QFileInfo(newest).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+    const TMsgDlgBtn answer = data_.Frame().MessageBox(format(msg::offerWorkingCopy(), when),
+                                                       {mbYes, mbNo, mbCancel}, 0, 2);
+    if (answer == mbCancel) return;
+    if (answer == mbYes && !doc_.OpenDocument(newest, true)) return;
+    if (answer == mbYes && mode_ != TMainMode::Layout) showPanel(TMainMode::Layout);
+    // Opened (the document holds its own copy now) or declined: the left-over goes.
+    QFile::remove(newest);
+}
+
+void TfrmMain::SampleCommand() {
+    if (!doc_.AskSaveChanges()) return;
+    const QString found =
+        FindApplicationFile(QStringLiteral("@"), QStringLiteral("Sample/Album/*.vl?"));
+    if (found.isEmpty()) return;
+    const QString folder = QFileInfo(found).absolutePath();
+    const QString file = ChooseSample(this, data_.Frame(), folder,
+                                      [this](const TPaperInfo& p) { return paperPrintable(p); });
+    if (file.isEmpty()) return;
+    // The changes were settled above; the template replaces the document without asking.
+    doc_.Document().SetModified(false);
+    if (layout_) layout_->SetHoldsEdits(false);
+    OpenDocument(file, true);
+}
+
+void TfrmMain::SaveCommand() {
+    doc_.Save();
+}
+
+void TfrmMain::SaveAsCommand() {
+    doc_.SaveAs();
+}
+
+void TfrmMain::PrintCommand() {
+    if (layout_ && layout_->HoldsEdits()) layout_->StoreFace();
+    static TPrintDialogState remembered;
+    TPrintDialog dialog(this, doc_.Document(), remembered);
+    dialog.exec();
+}
+
+void TfrmMain::ExitCommand() {
+    close();
+}
+
+void TfrmMain::DropFiles(const QStringList& files) {
+    if (files.isEmpty()) return;
+    if (mode_ == TMainMode::Layout && layout_ && layout_->TakeDroppedFiles(files)) return;
+    for (const QString& f : files) {
+        if (IsCompoundFile(f)) {
+            OpenDocument(f);
+            return;
+        }
+    }
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) files << url.toLocalFile();
+    event->acceptProposedAction();
+    // Opened after the drop has finished, so the source program is not kept waiting.
+    QTimer::singleShot(0, this, [this, files] { guarded([&] { DropFiles(files); }); });
+}
+
+// --- printer ---
+
+void TfrmMain::applyPaperToPrinter() {
+    TLabelData& d = doc_.Document();
+    d.SetPrintableArea(printableArea_.get());
+    // Errors while applying the paper leave the printer as it was.
+    ApplyDocumentPaperToPrinter(*printSetting_, d.SheetPaper(), d.AlbumExtra().FullPaint);
+}
+
+bool TfrmMain::paperPrintable(const TPaperInfo& paper) const {
+    try {
+        const auto configuration = CurrentPrinterConfiguration();
+        if (!configuration) return true;
+        return IsPaperPrintable(QSize(paper.Width(), paper.Height()), IsPhotoAlbumPaper(paper),
+                                *configuration);
+    } catch (const std::exception&) {
+        return true;  // without a printer to ask, nothing is refused
+    }
+}
+
+void TfrmMain::showPrinters() {
+    QStringList printers;
+    ListUsablePrinters(printers);
+    QString current;
+    Printer().GetPrinter(&current, nullptr, nullptr, nullptr);
+    startMenu_->ShowPrinters(printers, current);
+}
+
+void TfrmMain::PollPrinters() {
+    QStringList now;
+    try {
+        ListUsablePrinters(now);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (now == knownPrinters_) return;
+    knownPrinters_ = now;
+    guarded([this] {
+        if (RevalidateCurrentPrinter()) applyPaperToPrinter();
+        if (mode_ == TMainMode::StartMenu) showPrinters();
+    });
+}
+
+void TfrmMain::PrinterSettingsCommand() {
+    if (layout_ && layout_->HoldsEdits()) layout_->StoreFace();
+    TLabelData& d = doc_.Document();
+    const TPaperInfo& paper = d.SheetPaper();
+    // A paper with one face smaller than the paper both ways has a border anyway.
+    bool borderless = true;
+    if (paper.GetFaceCount() == 1) {
+        const TRect r = paper.GetFaceBounds(0);
+        if (r.Width() < paper.Width() && r.Height() < paper.Height()) borderless = false;
+    }
+    TPrinterSettingsDialog dialog(this, *printSetting_, paper, borderless,
+                                  d.AlbumExtra().FullPaint);
+    dialog.exec();
+    if (layout_) layout_->Refresh();
+    if (mode_ == TMainMode::StartMenu) showPrinters();
+}
+
+// --- other commands ---
+
+void TfrmMain::remindAlbumKit() {
+    if (!doc_.Reminder || mode_ != TMainMode::Layout || !isActiveWindow()) return;
+    const QString text =
+        doc_.TakeReminder([](const TPaperInfo& p) { return IsAlbumSheetPaper(p); });
+    if (!text.isEmpty()) data_.Frame().MessageBox(text, {mbOK});
+}
+
+void TfrmMain::exportPicture() {
+    if (layout_ && layout_->HoldsEdits()) layout_->StoreFace();
+    QString filter;
+    const QString file = fileDialog(this, true, QString(), doc_.InitialFolder(),
+                                    msg::pictureFilter(), QStringLiteral("bmp"), &filter);
+    if (file.isEmpty()) return;
+    TLabelData& d = doc_.Document();
+    const int sheet = d.CurrentSheet();
+    ExportFacePicture(d, sheet, d.CurrentLabelNo, file);
+    d.SelectSheet(sheet);
+}
+
+void TfrmMain::importUserPapers() {
+    const QString file = fileDialog(this, false, msg::importUserPapersTitle(), QString(),
+                                    msg::userPaperFilter(), QString());
+    if (file.isEmpty() || !data_.Papers()) return;
+    ImportUserPapers(*data_.Papers(), file);
+    data_.Frame().MessageBox(msg::userPapersImported(), {mbOK});
+    if (mode_ == TMainMode::PaperSelect) fillPaperList();
+}
+
+void TfrmMain::exportUserPapers() {
+    const QString file = fileDialog(this, true, msg::exportUserPapersTitle(), QString(),
+                                    msg::userPaperFilter(), QStringLiteral("ppb"));
+    if (file.isEmpty() || !data_.Papers()) return;
+    ExportUserPapers(*data_.Papers(), file);
+    data_.Frame().MessageBox(msg::userPapersSaved(), {mbOK});
+}
+
+// --- window ---
+
+void TfrmMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) PollPrinters();
+    QMainWindow::changeEvent(event);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     try {
+        if ((layout_ && !layout_->CanClosePanel()) || !doc_.AskSaveChanges()) {
+            event->ignore();
+            return;
+        }
+        leaveLayout();
         data_.Frame().SavePlacement(this);
     } catch (const std::exception& e) {
         data_.Frame().HandleException(e);

@@ -1,33 +1,119 @@
 #pragma once
-// The main window. For now it shows the start panel; the document workflow, the panels
-// and their commands join it as their subsystems arrive.
+// The main window: the open album and the four modes (start menu, paper selection, layout,
+// print panel), each shown as one panel in a stacked area under the mode bar. The document
+// workflow lives in TMainDocument; this class wires it to menus, panels, dialogs and the
+// printer.
+
+#include "app/MainDocument.h"
+#include "app/frame/ModeHost.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <memory>
 
+class ILayoutPanel;
+class QAction;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
 class TdataMain;
-class QLabel;
+class TPaperPrintSetting;
+class TPrinterPrintableArea;
+class TStartMenuPanel;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public IModeHost {
     Q_OBJECT
 public:
     explicit TfrmMain(TdataMain& data);
+    ~TfrmMain() override;
 
-    // The document shown in the title bar; empty: untitled.
-    void SetDocumentName(const QString& name);
-    QString DocumentTitle() const;
+    TMainDocument& Document() { return doc_; }
+    QString DocumentTitle() const { return doc_.Title(); }
 
     // Entry points the first idle moment after start uses.
     void ShowStartMenu();
-    void OpenDocument(const QString& file);
+    void OpenDocument(const QString& file, bool asTemplate = false);
+    // Offers the newest working copy a crashed process left behind: Yes opens it untitled,
+    // No deletes it, Cancel keeps it for the next start.
+    void OfferWorkingCopies();
+
+    // The commands.
+    void NewCommand();  // New, then the paper selection
+    void OpenCommand();
+    void SampleCommand();
+    void SaveCommand();
+    void SaveAsCommand();
+    void PrintCommand();
+    void ExitCommand();
+    // Files dropped on the window or named on the command line.
+    void DropFiles(const QStringList& files);
+
+    // --- IModeHost ---
+    void EnterMode(TMainMode mode) override;
+    TMainMode CurrentMode() const override { return mode_; }
+    void StartMenuButton() override;
+    void PaperButton() override;
+    void SaveButton() override;
+    void ExitButton() override;
+    void PrinterSettingsCommand() override;
+    void UpdateCommands() override;
+
+    // Parts, for tests.
+    TStartMenuPanel* StartMenu() const { return startMenu_; }
+    QListWidget* PaperList() const { return paperList_; }
+    QPushButton* PaperApplyButton() const { return paperApply_; }
+    ILayoutPanel* LayoutPanel() const { return layout_.get(); }
+    QWidget* ModeBar() const { return modeBar_; }
+    QAction* Command(const QString& name) const;
+    QMenu* RecentFilesMenu() const { return recentMenu_; }
+    // Applies the chosen paper of the paper list to page 1 and enters the layout mode.
+    void ApplyChosenPaper();
+    // Reads the printers again; applies the paper again when the current printer changed.
+    void PollPrinters();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
+    void buildPanels();
+    void buildHistoryMenu();
+    void connectDocument();
     void updateTitle();
+    void showPanel(TMainMode mode);
+    void leaveLayout();
+    void applyPaperToPrinter();
+    bool paperPrintable(const TPaperInfo& paper) const;
+    void showPrinters();
+    void fillPaperList();
+    void remindAlbumKit();
+    void exportPicture();
+    void importUserPapers();
+    void exportUserPapers();
+    void guarded(const std::function<void()>& command);
 
     TdataMain& data_;
-    QString documentName_;
-    QLabel* panel_ = nullptr;
+    TMainDocument doc_;
+    TMainMode mode_ = TMainMode::None;
+    std::unique_ptr<TPaperPrintSetting> printSetting_;
+    std::unique_ptr<TPrinterPrintableArea> printableArea_;
+    std::unique_ptr<ILayoutPanel> layout_;
+    QList<QAction*> layoutMenus_;
+    QStackedWidget* stack_ = nullptr;
+    QWidget* modeBar_ = nullptr;
+    TStartMenuPanel* startMenu_ = nullptr;
+    QWidget* paperPanel_ = nullptr;
+    QListWidget* paperList_ = nullptr;
+    QPushButton* paperApply_ = nullptr;
+    QWidget* layoutHolder_ = nullptr;
+    QWidget* printPanel_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QTimer* printerPoll_ = nullptr;
+    QStringList knownPrinters_;
+    int idleId_ = -1;
 };

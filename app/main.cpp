@@ -8,6 +8,7 @@
 #include "app/frame/Version.h"
 #include "platform/MemoryTuning.h"
 #include "printing/KvrPhotoCorrector.h"
+#include "scanner/Twain.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -61,6 +62,10 @@ int main(int argc, char** argv) {
                 mainWindow->ShowStartMenu();
                 break;
         }
+        mainWindow->OfferWorkingCopies();
     });
-    return app.exec();
+    const int result = app.exec();
+    mainWindow.reset();
+    TTwainManager::Destroy();
+    return result;
 }

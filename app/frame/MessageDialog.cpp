@@ -1,10 +1,9 @@
-// The program's standard message dialog, and the button captions.
+// The program's standard message dialog (the message form), and the button captions.
 #include "app/frame/AppFrame.h"
+#include "app/frame/MessageForm.h"
 #include "app/frame/Messages.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QWidget>
 #include <cstdio>
 
@@ -65,14 +64,7 @@ TMsgDlgBtn showStandardMessageBox(const QString& title, const QString& text,
                          .constData());
         return buttons[def];
     }
-    QMessageBox box(QMessageBox::Information, title, text);
-    std::vector<QPushButton*> pushed;
-    for (TMsgDlgBtn b : buttons)
-        pushed.push_back(box.addButton(buttonCaption(b), QMessageBox::ActionRole));
-    box.setDefaultButton(pushed[def]);
-    if (escapeIndex >= 0 && escapeIndex < count) box.setEscapeButton(pushed[escapeIndex]);
-    box.exec();
-    for (int i = 0; i < count; ++i)
-        if (box.clickedButton() == pushed[i]) return buttons[i];
-    return escapeIndex >= 0 && escapeIndex < count ? buttons[escapeIndex] : buttons[def];
+    TMessageForm form(title, text, buttons, defaultIndex, escapeIndex);
+    form.exec();
+    return form.Answer();
 }

@@ -14,6 +14,9 @@
 #include "album/PreviewReader.h"
 #include "album/SheetRoles.h"
 #include "app/DataMain.h"
+#include "app/ExportPicture.h"
+#include "app/MainDocument.h"
+#include "app/Messages.h"
 #include "document/Messages.h"
 #include "document/ProductDB.h"
 #include "document/stream/Stream.h"
@@ -26,6 +29,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
+#include "platform/Format.h"
+#include "printing/PrintSite.h"
+#include "printing/PrinterConfiguration.h"
+#include "printing/PrinterUtil.h"
 #include "tools/Messages.h"
 #include "tools/corvane-tool/CommandTable.h"
 #include "tools/corvane-tool/Tool.h"
@@ -118,10 +125,67 @@ int albumNew(const ToolCommand& command, const QStringList& args) {
     const auto page = cataloguePaper(papers, words[2]);
     const auto coverPaper =
         parser.isSet(cover) ? cataloguePaper(papers, parser.value(cover)) : nullptr;
+    // The program's new document: the default orientation and design settings apply.
+    TAppFrame& frame = toolDataModule().Frame();
+    const std::optional<bool> landscape = DefaultLandscapeSetting(frame);
+    const auto paper = NewDocumentPaper(papers, page->PaperName(), landscape);
     TLabelData data;
     fillFromProductDB(data);
-    SetUpNewAlbum(data, papers, *page, coverPaper.get());
+    SetUpNewDocument(
+        data, papers, *paper,
+        NewDocumentSeparatelyDesign(*paper, frame.ReadBool(QStringLiteral("DefaultDesign"), true)));
+    if (coverPaper) {
+        for (const int sheet : {kFrontCoverSheet, kBackCoverSheet}) {
+            data.SelectSheet(sheet);
+            SetSheetPaperFromCatalogue(data, papers, *coverPaper);
+        }
+        data.SelectSheet(kFirstPageSheet);
+    }
     saveAlbum(data, words[3]);
+    return 0;
+}
+
+// open-check: whether the program would open the file: readable as an album, and its paper
+// taken by the printer (the current one, or NAME).
+int albumOpenCheck(const ToolCommand& command, const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption printer(QStringLiteral("printer"), QString(), QStringLiteral("NAME"));
+    parser.addOption(printer);
+    if (!parseCommandLine(parser, command, args)) return usageError(command);
+    const QStringList words = parser.positionalArguments();
+    if (words.size() != 2) return usageError(command);
+    std::unique_ptr<TLabelData> data;
+    try {
+        data = openAlbum(words[1]);
+    } catch (const std::exception&) {
+        err(platform::format(msg::notAnAlbumFile(),
+                             toolDataModule().Frame().ExpandOrKeep(QStringLiteral("$(AppName)"))));
+        return 1;
+    }
+    IPrinterConfigurationPtr configuration;
+    if (parser.isSet(printer)) {
+        const QString name = parser.value(printer);
+        configuration = PrinterConfiguration(name, GetPortName(name));
+    } else {
+        EnsureUsablePrinter();
+        configuration = CurrentPrinterConfiguration();
+    }
+    const TPaperInfo& paper = data->SheetPaper();
+    if (configuration && !IsPaperPrintable(QSize(paper.Width(), paper.Height()),
+                                           IsPhotoAlbumPaper(paper), *configuration)) {
+        err(msg::paperNotPrintable());
+        return 1;
+    }
+    out(QStringLiteral("ok"));
+    return 0;
+}
+
+// export-picture: a face as a bitmap or JPEG file, as "他形式保存" writes it.
+int albumExportPicture(const ToolCommand& command, const QStringList& args) {
+    const auto a = parseFaceArgs(command, args, true);
+    if (!a || a->words.size() != 3) return usageError(command);
+    const auto data = openAlbum(a->words[1]);
+    ExportFacePicture(*data, a->sheet, a->face, a->words[2]);
     return 0;
 }
 
@@ -316,6 +380,8 @@ int runAlbum(const ToolCommand& command, const QStringList& args) {
     const QString& verb = args.front();
     if (verb == u"new") return albumNew(command, args);
     if (verb == u"info") return albumInfo(command, args);
+    if (verb == u"open-check") return albumOpenCheck(command, args);
+    if (verb == u"export-picture") return albumExportPicture(command, args);
     if (verb == u"put") return albumPutObjects(command, args, false);
     if (verb == u"add") return albumPutObjects(command, args, true);
     if (verb == u"objects") return albumObjects(command, args);

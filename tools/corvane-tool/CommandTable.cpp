@@ -37,6 +37,10 @@ constexpr ToolCommand kCommands[] = {
     {u"help", u"help [COMMAND]", {}, runHelp},
     {u"macro", u"macro [--no-quote-strip] [--define NAME=VALUE]... TEXT", {}, runMacro},
     {u"settings", u"settings get NAME | set NAME VALUE | list", {}, runSettings},
+    {u"history", u"history NAME list | add ENTRY | remove ENTRY | clear [--limit N]",
+     u"  NAME: 履歴のマクロ名 (OpenFileHistory, LabelDataHistory, ...)", runHistory},
+    {u"samples", u"samples [--printer NAME] [--folder DIR]",
+     u"  ファイル名、シート、面、タイトルをタブ区切りで表示", runSamples},
     {u"doctor", u"doctor [FILE...]", {}, runDoctor},
     {u"cfb",
      u"cfb ls FILE | cat FILE PATH | put FILE PATH SRCFILE | mkdir FILE PATH | rm FILE PATH | mv "
@@ -60,7 +64,8 @@ constexpr ToolCommand kCommands[] = {
      {},
      runPicture},
     {u"album",
-     u"album new CATALOGUE PAPER OUT.vld [--cover PAPER] | info FILE | put FILE --sheet N "
+     u"album new CATALOGUE PAPER OUT.vld [--cover PAPER] | info FILE | open-check FILE.vld "
+     u"[--printer NAME] | export-picture FILE.vld --sheet N [--face F] OUT.bmp|OUT.jpg | put FILE --sheet N "
      u"[--face F] LIST | add FILE --sheet N [--face F] LIST | objects FILE --sheet N [--face F] "
      u"OUT | add-page FILE [--after N] | render FILE --sheet N [--face F] [--dpi D] OUT.png | "
      u"preview FILE --sheet N [--face F] OUT.png | fill FILE [--sheet N] PHOTO... | "

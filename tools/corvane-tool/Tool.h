@@ -64,6 +64,8 @@ int runOle(const ToolCommand& command, const QStringList& args);
 int runPictureFilter(const ToolCommand& command, const QStringList& args);
 int runExif(const ToolCommand& command, const QStringList& args);
 int runEdit(const ToolCommand& command, const QStringList& args);
+int runHistory(const ToolCommand& command, const QStringList& args);
+int runSamples(const ToolCommand& command, const QStringList& args);
 
 // Picture files by OUT's extension: BMP, PNG, JPEG or CBM; an unknown one raises.
 void checkImageFileName(const QString& outPath);
