@@ -1,0 +1,147 @@
+#pragma once
+// The catalogue update over HTTP: THTTPDownload (one GET with its events and figures),
+// TPPRDownload (check for an update, download it, abort), the update description and its
+// date text, and the scrambled form of the proxy password.
+//
+// The description is three lines: the signature, "number,date", and the update file's
+// name, which must be a bare file name in the folder of the description's address. The
+// working file ("PPR…") and the download file ("PPZ…") are temporary files of our own in
+// the user's temporary folder; they are deleted when the update is over or failed.
+
+#include "platform/HttpGet.h"
+#include "platform/TemporaryFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// Caps on what a server may send.
+constexpr std::int64_t kMaxDescriptionBytes = 64 * 1024;
+constexpr std::int64_t kMaxUpdateFileBytes = 64 * 1024 * 1024;
+constexpr std::int64_t kMaxUnpackedCatalogueBytes = 256 * 1024 * 1024;
+
+// The update description, as read from its three lines.
+struct TUpdateDescription {
+    int number = 0;    // 0 when line 2 does not start with a number
+    double date = 0;   // a stored date-time; 0 when the date text is not a valid date
+    QString fileName;  // line 3
+};
+
+// Reads the description bytes (CP932 text). None when there are not exactly three lines,
+// the signature is wrong or the file name is not a bare file name.
+std::optional<TUpdateDescription> ParseUpdateDescription(QByteArrayView text);
+// The date text of line 2: year, month, day, hour, minute, second as the 1st, 3rd, 5th,
+// 6th, 8th and 10th token; 0 when the date or the time is not valid.
+double ParseUpdateDate(QByteArrayView text);
+// Splits CP932 text into tokens: runs of digits, one double-byte character, or one single
+// character; blanks (bytes up to 32) and the full-width blank are skipped.
+QList<QByteArray> TokeniseDateText(QByteArrayView text);
+// A name without "/", "\", "..", ":" or control characters, and not empty.
+bool IsBareFileName(const QString& name);
+
+// The stored form of the proxy password and back (the same operation both ways), on the
+// password's CP932 bytes; the stored form keeps one character per byte.
+QString ScrambleProxyPassword(const QString& text);
+QString UnscrambleProxyPassword(const QString& stored);
+
+class THTTPDownload {
+public:
+    enum class Mode { Memory, File };
+
+    THTTPDownload();  // looks once whether the network can be used
+
+    bool NetworkAvailable() const { return available_; }
+
+    QString URL;
+    QString ProxyHost;  // empty: no proxy
+    int ProxyPort = 80;
+    QString ProxyUser;
+    QString ProxyPassword;
+    Mode DownloadMode = Mode::Memory;
+    QString FileName;  // the file of Mode::File
+    std::int64_t MaxBytes = kMaxUpdateFileBytes;
+    long ConnectTimeout = 30;
+    long StallTimeout = 30;
+
+    std::function<void()> OnConnect;
+    std::function<void()> OnPacket;
+    std::function<void(const QString& message)> OnFailure;
+    std::function<void(const QString& message)> OnConnectionFailed;
+    std::function<void()> OnSuccess;
+    std::function<void()> Pump;  // runs between the steps of a transfer
+
+    // Fetches URL; errors are reported through the events, never raised. True on success.
+    bool Get();
+    void Abort() { abort_ = true; }
+    bool Aborted() const { return abort_; }
+    void ClearAbort() { abort_ = false; }
+
+    const QByteArray& Data() const { return data_; }
+    std::int64_t Received() const { return received_; }
+    std::int64_t Total() const { return total_; }
+    // received × 1000 / total, plus 5, divided by 10; 0 while the total is unknown.
+    int Percent() const;
+    QString LastError() const { return lastError_; }
+
+private:
+    bool available_;
+    bool abort_ = false;
+    QByteArray data_;
+    std::int64_t received_ = 0, total_ = 0;
+    QString lastError_;
+};
+
+class TPPRDownload {
+public:
+    THTTPDownload& Http() { return http_; }
+
+    QString URL;  // the description's address
+    int UpdateNumber() const { return number_; }
+    double FileDate() const { return date_; }
+    QString UpdateFileURL() const { return fileUrl_; }
+    QString WorkFileName() const { return work_.path(); }
+    QString DownloadFileName() const { return download_.path(); }
+
+    // Fetches the description; true when it was read, with the number, date and the
+    // working files made. Any failure answers false.
+    bool CheckForUpdate();
+    // Fetches the update file and leaves the catalogue in the working file; false (with
+    // the working file gone) when it failed or was aborted.
+    bool DownloadUpdate();
+    void Abort() { http_.Abort(); }
+    // Deletes the working files.
+    void Discard();
+
+private:
+    THTTPDownload http_;
+    int number_ = 0;
+    double date_ = 0;
+    QString fileUrl_;
+    platform::TemporaryFile work_, download_;
+};
+
+// The catalogue in `source` (an update file, compressed or plain) copied into a new
+// temporary file with the prefix "PPR"; raises when it cannot be unpacked or written.
+platform::TemporaryFile PrepareUpdateFile(const QString& source);
+// Unpacks a compressed update file's bytes, or returns plain ones unchanged.
+QByteArray UnpackUpdateBytes(const QByteArray& bytes);
+
+class TPapersV2;
+
+// The description address the build was configured with (VELLUMO_UPDATE_URL); its default
+// lies under the reserved ".invalid" domain, so an unconfigured program names no server.
+QString DefaultUpdaterURL();
+// The setting "PPRUpdaterURL", else the default.
+QString UpdaterURLSetting();
+// The port of the setting "ProxyPort": 80 when empty or not a number.
+int ProxyPortNumber(const QString& text);
+// The address and proxy of the settings ("PPRUpdaterURL", "ProxyUse", "ProxyAddress",
+// "ProxyPort", "ProxyUseAccount", "ProxyAccount", "ProxyPassword") given to `download`.
+void ConfigureFromSettings(TPPRDownload& download);
+// Applies the catalogue in `updateFile` (opened with its extras) to `catalogue`; the
+// progress is called after each paper. Raises what opening or merging raises.
+void ApplyUpdateFile(TPapersV2& catalogue, const QString& updateFile,
+                     const std::function<void(int position, int count)>& progress);
