@@ -182,7 +182,8 @@ void TfrmPaperUpdate::refresh() {
     manualNumber_->setText(logic_.ManualNumberText());
     manualDate_->setText(logic_.ManualDateText());
     manualUpdate_->setEnabled(logic_.ManualUpdateEnabled());
-    if (logic_.MergeCount() > 0 && tabs_->currentIndex() == 1) {
+    manualProgress_->setVisible(logic_.MergeCount() > 0);
+    if (logic_.MergeCount() > 0) {
         manualProgress_->setRange(0, logic_.MergeCount());
         manualProgress_->setValue(logic_.MergePosition());
     }

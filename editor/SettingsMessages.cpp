@@ -150,8 +150,7 @@ QString standardPrintNote() {
     return QStringLiteral("254dpi で帯ごとに描画してから印刷します。通常はこれを選んでください。");
 }
 QString finePrintNote() {
-    return QStringLiteral(
-        "プリンタの解像度で帯ごとに描画します。きれいに印刷できますが、時間がかかります。");
+    return QStringLiteral("プリンタの解像度で帯ごとに描画します。きれいですが時間がかかります。");
 }
 QString imageLimitGroup() {
     return QStringLiteral("イメージサイズの制限");

@@ -1,7 +1,7 @@
 // Fuzz target for the update description a server sends: the three lines, the number, the
 // date text through its tokeniser, and the file name check. Reading must never crash or
 // read outside the input; a description that is accepted names a bare file.
-#include "paper/PPRDownload.h"
+#include "paper/UpdateDescription.h"
 
 #include <cstdint>
 #include <cstdlib>
