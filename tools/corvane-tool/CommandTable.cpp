@@ -41,6 +41,12 @@ constexpr ToolCommand kCommands[] = {
      u"  NAME: 履歴のマクロ名 (OpenFileHistory, LabelDataHistory, ...)", runHistory},
     {u"samples", u"samples [--printer NAME] [--folder DIR]",
      u"  ファイル名、シート、面、タイトルをタブ区切りで表示", runSamples},
+    {u"env",
+     u"env show | apply [--banding 0|1|2] [--hints on|off] [--disp-limit off|N] [--print-limit "
+     u"off|N] [--cache on|off] [--cache-limit unlimited|N] [--proxy direct|HOST:PORT] "
+     u"[--proxy-user U] [--proxy-password P] [--no-proxy-account]",
+     {},
+     runEnv},
     {u"doctor", u"doctor [FILE...]", {}, runDoctor},
     {u"cfb",
      u"cfb ls FILE | cat FILE PATH | put FILE PATH SRCFILE | mkdir FILE PATH | rm FILE PATH | mv "
@@ -52,7 +58,9 @@ constexpr ToolCommand kCommands[] = {
     {u"papers",
      u"papers FILE [--extras] | export CATALOGUE OUT.ppb [NAME...] | import IN CATALOGUE | update "
      u"CATALOGUE UPDATE.ppr | companies CATALOGUE | match CATALOGUE NAME [--group GROUP] [--user] "
-     u"| design CATALOGUE PAPER ALBUM.vld",
+     u"| design CATALOGUE PAPER ALBUM.vld | check-update [--url U] [--proxy HOST:PORT|direct "
+     u"[--proxy-user U --proxy-password P]] | fetch-update CATALOGUE [same options] | unpack "
+     u"IN.ppz OUT.ppr",
      {},
      runPapers},
     {u"products", u"products [FILE.cdb]", {}, runProducts},

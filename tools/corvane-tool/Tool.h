@@ -44,6 +44,10 @@ bool isPapersSubcommand(const QString& word);
 int runPapersSubcommand(const ToolCommand& command, const QStringList& args);
 // The lines of `papers FILE --extras` below paper `i`: one per extra it has.
 void listPaperExtras(const TPapersV2& papers, int i);
+// papers check-update / fetch-update / unpack (UpdateCommand.cpp).
+bool isPaperUpdateSubcommand(const QString& word);
+int runPaperUpdateCommand(const ToolCommand& command, const QStringList& args);
+int runEnv(const ToolCommand& command, const QStringList& args);
 int runProducts(const ToolCommand& command, const QStringList& args);
 int runPicture(const ToolCommand& command, const QStringList& args);
 int runRender(const ToolCommand& command, const QStringList& args);
