@@ -368,7 +368,8 @@ TEST_F(MainWindow, NewLayoutSaveAndOpenAgain) {
     TfrmMain w(*data);
     w.ShowStartMenu();
     w.OpenDocument(file);
-    ASSERT_EQ(w.CurrentMode(), TMainMode::Layout);
+    ASSERT_EQ(w.CurrentMode(), TMainMode::Layout)
+        << (messages.empty() ? QString() : messages.back().text).toStdString();
     EXPECT_EQ(w.Document().FileName(), file);
     EXPECT_EQ(textsOn(w.Document().Document(), kFirstPageSheet), QStringList{"夏の旅"});
     EXPECT_EQ(w.Document().OpenFiles().Items().value(0), QDir::toNativeSeparators(file));
