@@ -1,14 +1,6 @@
 #include "app/UserPapers.h"
 
 #include "paper/PapersV2.h"
-#include "platform/Exception.h"
-#include "platform/Messages.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 void ImportUserPapers(TPapersV2& catalogue, const QString& file) {
     TPapersV2 source;
@@ -17,20 +9,11 @@ void ImportUserPapers(TPapersV2& catalogue, const QString& file) {
 }
 
 void ExportUserPapers(TPapersV2& catalogue, const QString& file) {
-    const QFileInfo info(file);
-    const QString partial =
-        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".partial");
-    QFile::remove(partial);
-    {
-        TPapersV2 target;
-        target.Open(partial, false);
-        target.MergeFrom(catalogue, true, {}, false);
-        target.Close();
-    }
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) !=
-        0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(partial);
-        throw Exception(msg::cannotReplaceFile(file, reason));
-    }
+    // An existing file is emptied in memory and written back whole by Close, which
+    // replaces it through a sibling temporary: a failure leaves the old file as it was.
+    TPapersV2 target;
+    target.Open(file, false);
+    while (target.Count() > 0) target.DeletePaper(0);
+    target.MergeFrom(catalogue, true, {}, false);
+    target.Close();
 }

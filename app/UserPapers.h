@@ -8,6 +8,7 @@ class TPapersV2;
 
 // Copies the user papers of `file` into `catalogue`.
 void ImportUserPapers(TPapersV2& catalogue, const QString& file);
-// Writes the user papers of `catalogue` as `file`. The new file is written beside it and
-// renamed over it, so a failed export leaves an existing file intact.
+// Writes the user papers of `catalogue` as `file` (a catalogue file: an existing one keeps
+// only them). The file is replaced through a sibling temporary, so a failed export leaves
+// it intact.
 void ExportUserPapers(TPapersV2& catalogue, const QString& file);

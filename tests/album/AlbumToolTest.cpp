@@ -118,10 +118,11 @@ TEST_F(ToolFixture, AlbumFillPlacesPhotosUpToThePageLimit) {
     EXPECT_TRUE(r.out.contains(QStringLiteral("p23.bmp 60x40")));
     EXPECT_FALSE(r.out.contains(QStringLiteral("p24.bmp")));
 
-    // Deleting the first photo moves every later one back; the last frame empties.
+    // Deleting the first photo moves every later one back; the last frame empties. (A new
+    // album lays the spread out wider than high, so the frames are landscape.)
     ASSERT_EQ(run({"album", "delete-photo", album, "--sheet", "2", "--frame", "0"}).code, 0);
     r = run({"album", "info", album});
-    EXPECT_TRUE(r.out.contains(QStringLiteral("\tframe 0\t180,180 1290x1740\tp01.bmp")))
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\tframe 0\t180,180 1740x1290\tp01.bmp")))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("(empty)\tcorrection 0\n"))) << r.out.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/SampleList.h"
 #include "app/StartMenu.h"
+#include "app/UserPapers.h"
 #include "drawing/DOList.h"
 #include "editor/LayoutPanel.h"
 #include "objects/LOText.h"
@@ -334,6 +335,28 @@ TEST_F(MainWindow, ALeftOverWorkingCopyIsOfferedBack) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(MainWindow, UserPapersGoOutAndComeBack) {
+    ASSERT_TRUE(opened);
+    TPapersV2& papers = *data->Papers();
+    auto mine = papers.Papers(0)->Clone();
+    mine->SetPaperName(QStringLiteral("自作の用紙"));
+    mine->SetReadOnly(false);
+    papers.StorePaper(*mine);
+    const QString file = dir.file("backup.ppb");
+    ExportUserPapers(papers, file);
+    {
+        TPapersV2 written;
+        written.Open(file, true);
+        ASSERT_EQ(written.Count(), 1);
+        EXPECT_EQ(written.Papers(0)->PaperName(), "自作の用紙");
+    }
+    papers.DeletePaper(papers.IndexOfPaper(QStringLiteral("自作の用紙")));
+    const int before = papers.Count();
+    ImportUserPapers(papers, file);
+    EXPECT_EQ(papers.Count(), before + 1);
+    EXPECT_GE(papers.IndexOfPaper(QStringLiteral("自作の用紙")), 0);
+}
+
 // The whole workflow through the window: New, a paper, layout, Save, close, open again.
 TEST_F(MainWindow, NewLayoutSaveAndOpenAgain) {
     ASSERT_TRUE(opened);
@@ -368,7 +391,8 @@ TEST_F(MainWindow, NewLayoutSaveAndOpenAgain) {
     TfrmMain w(*data);
     w.ShowStartMenu();
     w.OpenDocument(file);
-    ASSERT_EQ(w.CurrentMode(), TMainMode::Layout);
+    ASSERT_EQ(w.CurrentMode(), TMainMode::Layout)
+        << (messages.empty() ? QString() : messages.back().text).toStdString();
     EXPECT_EQ(w.Document().FileName(), file);
     EXPECT_EQ(textsOn(w.Document().Document(), kFirstPageSheet), QStringList{"夏の旅"});
     EXPECT_EQ(w.Document().OpenFiles().Items().value(0), QDir::toNativeSeparators(file));

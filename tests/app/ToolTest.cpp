@@ -53,6 +53,40 @@ TEST_F(Tool, SettingsRoundTrip) {
     EXPECT_EQ(run({"settings", "list"}).out, "CDPath=/media/disc\nDefaultShowHint=0\n");
 }
 
+TEST_F(Tool, HistoryListsAreTheProgramsOwn) {
+    for (const char* f : {"/a/1.vld", "/a/2.vld", "/a/3.vld", "/A/1.VLD"})
+        ASSERT_EQ(run({"history", "OpenFileHistory", "add", f, "--limit", "3"}).code, 0);
+    EXPECT_EQ(run({"history", "OpenFileHistory", "list"}).out, "/A/1.VLD\n/a/3.vld\n/a/2.vld\n");
+    EXPECT_EQ(run({"history", "OpenFileHistory", "list", "--limit", "2"}).out,
+              "/A/1.VLD\n/a/3.vld\n");
+    EXPECT_EQ(run({"history", "OpenFileHistory", "remove", "/a/3.VLD"}).code, 0);
+    EXPECT_EQ(run({"history", "OpenFileHistory", "list"}).out, "/A/1.VLD\n/a/2.vld\n");
+    EXPECT_EQ(run({"history", "OpenFileHistory", "clear"}).code, 0);
+    EXPECT_EQ(run({"history", "OpenFileHistory", "list"}).out, "");
+    // A macro that names no key with a folder part.
+    ToolRun bad = run({"history", "AppName", "list"});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_TRUE(bad.err.contains("History用のキーがセットされていません"));
+}
+
+TEST_F(Tool, OpenCheckRefusesWhatTheWindowRefuses) {
+    dir.write("bad.vld", "not an album");
+    ToolRun r = run({"album", "open-check", dir.file("bad.vld")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "このファイルは「Vellumo」のファイルでないか、\r\nファイルが壊れています\n");
+    const QString album = dir.file("a.vld");
+    ASSERT_EQ(
+        run({"album", "new", VELLUMO_BIN_DIR "/corvane.ppr", "写真用紙 L判 フチなし", album}).code,
+        0);
+    r = run({"album", "open-check", album});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    r = run({"album", "export-picture", album, "--sheet", "2", dir.file("face.bmp")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QImage face(dir.file("face.bmp"));
+    // L size at one pixel per 0.1 mm, laid out wider than high.
+    EXPECT_EQ(face.size(), QSize(1270, 890));
+}
+
 TEST_F(Tool, VersionAndDoctor) {
     ToolRun v = run({"--version"});
     EXPECT_EQ(v.code, 0);

@@ -16,6 +16,8 @@ protected:
         QFile::copy(QStringLiteral(VELLUMO_BIN_DIR "/corvane.ppr"), dir.file("prog/corvane.ppr"));
         QFile(dir.file("prog/corvane.ppr"))
             .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // The driver extension beside the program (it tells which papers the printer takes).
+        QFile::link(QStringLiteral(VELLUMO_BIN_DIR "/Drivers"), dir.file("prog/Drivers"));
         data = std::make_unique<TdataMain>(programPath());
         record(data->Frame());
         std::vector<TStartupFile> files;
