@@ -15,7 +15,9 @@
 #include "app/frame/IdleNotifier.h"
 #include "app/frame/Messages.h"
 #include "app/frame/Version.h"
+#include "editor/EnvironmentDialog.h"
 #include "editor/LayoutPanel.h"
+#include "editor/PaperUpdateDialog.h"
 #include "paper/ExtraPaperInfo.h"
 #include "paper/PaperInfo.h"
 #include "paper/PapersV2.h"
@@ -296,9 +298,8 @@ void TfrmMain::buildMenus() {
         file, msg::printCommand(), [this] { PrintCommand(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
     add(file, QStringLiteral("プリンタ設定(&R)..."), [this] { PrinterSettingsCommand(); });
     file->addSeparator();
-    // Their dialogs join later; the commands are shown disabled until then.
-    add(file, QStringLiteral("環境設定(&E)..."), {})->setEnabled(false);
-    add(file, QStringLiteral("用紙情報の更新(&U)..."), {})->setEnabled(false);
+    add(file, QStringLiteral("環境設定(&E)..."), [this] { environmentCommand(); });
+    add(file, QStringLiteral("用紙情報の更新(&U)..."), [this] { paperUpdateCommand(); });
     file->addSeparator();
     add(file, msg::exitCommand(), [this] { ExitCommand(); });
 
@@ -316,8 +317,7 @@ void TfrmMain::buildMenus() {
             format(QStringLiteral("$(AppName) %s"), QStringLiteral(VELLUMO_VERSION_STRING)),
             {mbOK});
     });
-    const bool hints = f.ReadBool(QStringLiteral("DefaultShowHint"), true);
-    setToolTipDuration(hints ? -1 : 0);
+    SetApplicationHints(f.ReadBool(QStringLiteral("DefaultShowHint"), true));
     UpdateCommands();
 }
 
@@ -642,6 +642,21 @@ void TfrmMain::exportPicture() {
     const int sheet = d.CurrentSheet();
     ExportFacePicture(d, sheet, d.CurrentLabelNo, file);
     d.SelectSheet(sheet);
+}
+
+void TfrmMain::environmentCommand() {
+    if (!RunEnvironmentDialog(this, 0, &data_.Thumbnails())) return;
+    data_.ReadImageLimits();
+    if (layout_) layout_->Refresh();
+}
+
+void TfrmMain::paperUpdateCommand() {
+    if (!data_.Papers()) return;
+    if (!RunPaperUpdateDialog(this, *data_.Papers(), &data_.Thumbnails())) return;
+    // A new catalogue number: the print settings and the paper list follow the catalogue.
+    printSetting_ =
+        std::make_unique<TPaperPrintSetting>(TPaperPrintSetting::CatalogueTable(*data_.Papers()));
+    if (stack_->currentWidget() == paperPanel_) fillPaperList();
 }
 
 void TfrmMain::importUserPapers() {

@@ -93,6 +93,8 @@ private:
     void fillPaperList();
     void remindAlbumKit();
     void exportPicture();
+    void environmentCommand();
+    void paperUpdateCommand();
     void importUserPapers();
     void exportUserPapers();
     void guarded(const std::function<void()>& command);
