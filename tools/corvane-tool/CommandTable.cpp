@@ -72,7 +72,9 @@ constexpr ToolCommand kCommands[] = {
      u"edit FILE.vld [--sheet N] [--face F] [--answer yes|no] [--clipboard-text T] [--save] "
      u"SCRIPT|-",
      u"  verbs: select I...|all|none, cmd NAME, insert CLASS [text=...] [file=...] "
-     u"[rect=L,T,R,B], undo, redo, repeat, history, dump (one JSON line each)",
+     u"[rect=L,T,R,B], undo, redo, repeat, history, dump, sheet N, page insert|delete, zoom "
+     u"25..400|auto|in|out, photo-size same|default|register|number W,H|full, drop FILE..., "
+     u"status X,Y (one JSON line each)",
      runEdit},
     {u"exif", u"exif FILE", u"  Exif情報のテキストと撮影日を表示", runExif},
     {u"render",

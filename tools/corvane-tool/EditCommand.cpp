@@ -1,7 +1,8 @@
 // edit: runs the layout editor's edit commands on one face of an album without a window.
 // The face's objects go on a draw site as the layout window puts them there; a script of
 // verbs (one a line) selects, runs commands, inserts objects and moves through the
-// history; every verb prints one JSON line. With --save the face is stored back.
+// history, and runs the layout window's page, zoom, photo-size, drop and status verbs;
+// every verb prints one JSON line. With --save the face is stored back.
 
 #include "album/LabelData.h"
 #include "app/DataMain.h"
@@ -10,6 +11,7 @@
 #include "drawing/DODesigner.h"
 #include "drawing/DrawSite.h"
 #include "drawing/EditCommandSet.h"
+#include "editor/LayoutEditor.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/ImageObject.h"
 #include "objects/LOCreator.h"
@@ -23,6 +25,7 @@
 #include "tools/corvane-tool/Tool.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -30,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
+#include <QUrl>
 
 namespace {
 
@@ -76,7 +80,8 @@ public:
 
 class TEditRun {
 public:
-    TEditRun(TDrawSite& site, QStringList& asked) : asked_(asked), site_(site) {
+    TEditRun(TDrawSite& site, TLayoutEditor& editor, QStringList& asked)
+        : asked_(asked), site_(site), editor_(editor) {
         commands_.Add("split", MakeSplitTextCommand());
     }
 
@@ -95,9 +100,18 @@ private:
     void insert(const QStringList& words, QJsonObject& result);
     void dump(QJsonObject& result);
     void history(QJsonObject& result);
+    // The layout window's verbs.
+    void sheet(const QStringList& words, QJsonObject& result);
+    void page(const QString& what, QJsonObject& result);
+    void zoom(const QString& what, QJsonObject& result);
+    void photoSize(const QStringList& words, QJsonObject& result);
+    void drop(const QStringList& files, QJsonObject& result);
+    void status(const QString& at, QJsonObject& result);
+    void sheetState(QJsonObject& result);
 
     QStringList& asked_;  // the questions the verb asked through the frame
     TDrawSite& site_;
+    TLayoutEditor& editor_;
     TEditCommandSet commands_;
 };
 
@@ -134,6 +148,18 @@ void TEditRun::run(const QString& line) {
             history(result);
         } else if (verb == u"dump") {
             dump(result);
+        } else if (verb == u"sheet" && words.size() == 2) {
+            sheet(words, result);
+        } else if (verb == u"page" && words.size() == 2) {
+            page(words[1], result);
+        } else if (verb == u"zoom" && words.size() == 2) {
+            zoom(words[1], result);
+        } else if (verb == u"photo-size" && words.size() >= 2) {
+            photoSize(words.mid(1), result);
+        } else if (verb == u"drop" && words.size() >= 2) {
+            drop(words.mid(1), result);
+        } else if (verb == u"status" && words.size() == 2) {
+            status(words[1], result);
         } else {
             badOption(verb);
         }
@@ -195,7 +221,9 @@ void TEditRun::insert(const QStringList& words, QJsonObject& result) {
     }
     result.insert("class", cls);
     result.insert("creatable", TLOCreator::CanCreate(cls));
+    const auto editorHook = TLOCreator::NewObjectHook();
     TLOCreator::NewObjectHook() = [&](TDrawObject& o) {
+        if (editorHook) editorHook(o);
         if (auto* t = dynamic_cast<TLOText*>(&o); t && !text.isEmpty())
             t->SetLines(text.split(QLatin1Char('\n')));
         if (!file.isEmpty()) {
@@ -213,7 +241,7 @@ void TEditRun::insert(const QStringList& words, QJsonObject& result) {
             }
     };
     const bool made = TDODesignerList::Instance().CreateObject(&site_, cls);
-    TLOCreator::NewObjectHook() = nullptr;
+    TLOCreator::NewObjectHook() = editorHook;
     result.insert("inserted", made);
     result.insert("objects", int(objects().size()));
 }
@@ -242,6 +270,114 @@ void TEditRun::history(QJsonObject& result) {
     result.insert("undo", h.UndoCaption());
     result.insert("redo", h.CanRepeat() ? QString() : h.RedoCaption());
     result.insert("repeat", h.CanRepeat() ? h.RedoCaption() : QString());
+}
+
+void TEditRun::sheetState(QJsonObject& result) {
+    TLabelData& data = editor_.Data();
+    result.insert("sheet", data.CurrentSheet());
+    result.insert("sheets", data.SheetCount());
+    result.insert("label", editor_.PageLabel());
+    int frames = 0, filled = 0;
+    for (TDrawObject* o : objects())
+        if (auto* p = dynamic_cast<TLOAlbumPhoto*>(o)) {
+            ++frames;
+            filled += !p->IsEmptyFrame();
+        }
+    result.insert("frames", frames);
+    result.insert("filled", filled);
+}
+
+void TEditRun::sheet(const QStringList& words, QJsonObject& result) {
+    bool ok = false;
+    const int n = words[1].toInt(&ok);
+    if (!ok || n < 0 || n >= editor_.Data().SheetCount()) badOption(words[1]);
+    editor_.GoToSheet(n);
+    sheetState(result);
+}
+
+void TEditRun::page(const QString& what, QJsonObject& result) {
+    bool done = false;
+    if (what == u"insert") {
+        result.insert("enabled", editor_.CanInsertPage());
+        done = editor_.InsertPage();
+    } else if (what == u"delete") {
+        result.insert("enabled", editor_.CanDeletePage());
+        done = editor_.DeletePage();
+    } else {
+        badOption(what);
+    }
+    result.insert("done", done);
+    sheetState(result);
+}
+
+void TEditRun::zoom(const QString& what, QJsonObject& result) {
+    bool done = true;
+    if (what == u"in") {
+        done = editor_.ZoomIn();
+    } else if (what == u"out") {
+        done = editor_.ZoomOut();
+    } else if (what == u"auto") {
+        editor_.SetViewSize({1000, 700});  // a window's visible area, in pixels
+        editor_.SetAutoScale(true);
+    } else {
+        bool ok = false;
+        const int z = what.toInt(&ok);
+        if (!ok || z < 25 || z > 400) badOption(what);
+        editor_.SetZoom(z);
+    }
+    result.insert("done", done);
+    result.insert("zoom", editor_.Zoom());
+    result.insert("auto", editor_.AutoScale());
+}
+
+void TEditRun::photoSize(const QStringList& words, QJsonObject& result) {
+    const QString& what = words[0];
+    bool done = false;
+    if (what == u"same") {
+        done = editor_.SameSize();
+    } else if (what == u"default") {
+        done = editor_.UseDefaultSize();
+    } else if (what == u"register") {
+        done = editor_.RegisterDefaultSize();
+    } else if (what == u"full") {
+        done = editor_.FullSize();
+    } else if (what == u"number" && words.size() == 2) {
+        const QStringList wh = words[1].split(QLatin1Char(','));
+        bool okW = false, okH = false;
+        const int w = wh.value(0).toInt(&okW);
+        const int h = wh.value(1).toInt(&okH);
+        if (wh.size() != 2 || !okW || !okH) badOption(words[1]);
+        done = editor_.SetFrameSize(w, h);
+    } else {
+        badOption(what);
+    }
+    result.insert("done", done);
+    const QSize d = editor_.DefaultPhotoSize();
+    result.insert("default", QJsonArray{d.width(), d.height()});
+    QJsonArray frames;
+    for (TDrawObject* o : editor_.SelectedFrames()) frames.append(rectJson(o->GetBounds()));
+    result.insert("selected", frames);
+}
+
+void TEditRun::drop(const QStringList& files, QJsonObject& result) {
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromUserInput(f, QDir::currentPath());
+    const QStringList local = TLayoutEditor::LocalFiles(urls);
+    result.insert("taken", editor_.TakeDroppedFiles(local) ? int(local.size()) : 0);
+    editor_.Idle();
+    sheetState(result);
+}
+
+void TEditRun::status(const QString& at, QJsonObject& result) {
+    const QStringList xy = at.split(QLatin1Char(','));
+    bool okX = false, okY = false;
+    const int x = xy.value(0).toInt(&okX);
+    const int y = xy.value(1).toInt(&okY);
+    if (xy.size() != 2 || !okX || !okY) badOption(at);
+    QJsonArray panels;
+    for (const QString& t : editor_.StatusTexts({x, y})) panels.append(t);
+    result.insert("panels", panels);
+    result.insert("label", editor_.PageLabel());
 }
 
 }  // namespace
@@ -296,8 +432,11 @@ int runEdit(const ToolCommand& command, const QStringList& args) {
     history.Clear();
     history.SetRepeatEnabled(false);
     TDODesignerRegistration designer(std::make_shared<TToolDesigner>());
+    // The layout window's own verbs work on the same site.
+    TLayoutEditor editor(*data, site);
+    editor.SetZoom(100);
 
-    TEditRun runner(site, asked);
+    TEditRun runner(site, editor, asked);
     if (words[1] == u"-") {
         QTextStream in(stdin);
         while (!in.atEnd()) runner.run(in.readLine().trimmed());
@@ -311,6 +450,8 @@ int runEdit(const ToolCommand& command, const QStringList& args) {
     if (parser.isSet(saveOpt)) {
         TDOList list;
         site.CollectObjects(list, false);  // front-most first
+        for (int i = list.Count() - 1; i >= 0; --i)
+            if (list[i]->LayerGroup() == -50) list.Delete(i);  // the paper's design
         data->SaveFaceObjects(face, list);
         saveAlbum(*data, fileName);
     }
