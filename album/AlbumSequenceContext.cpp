@@ -65,12 +65,12 @@ std::optional<QString> TAlbumSequenceContext::PageLimitMessage() {
     return ::PageLimitMessage(data_);
 }
 
-std::pair<int, int> TAlbumSequenceContext::storedFrames(int sheet) {
-    const int current = data_.CurrentSheet();
-    const auto back = qScopeGuard([&] { data_.SelectSheet(current); });
-    data_.SelectSheet(sheet);
+std::pair<int, int> StoredPhotoFrames(TLabelData& data, int sheet) {
+    const int current = data.CurrentSheet();
+    const auto back = qScopeGuard([&] { data.SelectSheet(current); });
+    data.SelectSheet(sheet);
     TDOList list;
-    data_.LoadFaceObjects(0, list);
+    data.LoadFaceObjects(0, list);
     int frames = 0, empty = 0;
     for (TDrawObject* o : list)
         if (auto* p = dynamic_cast<TLOAlbumPhoto*>(o)) {
@@ -81,30 +81,45 @@ std::pair<int, int> TAlbumSequenceContext::storedFrames(int sheet) {
     return {frames, empty};
 }
 
-int TAlbumSequenceContext::CountStoredFrames(int sheet) {
-    return storedFrames(sheet).first;
-}
-
-bool TAlbumSequenceContext::HasStoredEmptyFrame(int sheet) {
-    return storedFrames(sheet).second > 0;
-}
-
-std::vector<std::unique_ptr<TDrawObject>> TAlbumSequenceContext::LoadFace(int sheet) {
-    data_.SelectSheet(sheet);
+std::vector<std::unique_ptr<TDrawObject>> LoadSheetFace(TLabelData& data, int sheet) {
+    data.SelectSheet(sheet);
     TDOList list;
-    data_.LoadFaceObjects(0, list);
+    data.LoadFaceObjects(0, list);
     auto owned = list.TakeOwned();
     list.Clear();
     return owned;
 }
 
-void TAlbumSequenceContext::SaveFace(int sheet, const std::vector<TDrawObject*>& objects) {
-    data_.SelectSheet(sheet);
+void SaveSheetFace(TLabelData& data, int sheet, const std::vector<TDrawObject*>& objects) {
+    data.SelectSheet(sheet);
     TDOList list;
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) list.Add(*it);  // front first
-    data_.SaveFaceObjects(0, list);
+    data.SaveFaceObjects(0, list);
     list.Clear();
-    data_.SetModified(true);
+    data.SetModified(true);
+}
+
+void LoadPhotoFile(const QString& file, TLoadedPhoto& photo) {
+    LoadPicture(photo.Picture, file);
+    photo.Source = isFile;
+    const std::optional<QDateTime> exif = PictureExifDate(photo.Picture);
+    photo.Date = platform::toStoredDateTime(exif ? *exif : QFileInfo(file).lastModified());
+}
+
+int TAlbumSequenceContext::CountStoredFrames(int sheet) {
+    return StoredPhotoFrames(data_, sheet).first;
+}
+
+bool TAlbumSequenceContext::HasStoredEmptyFrame(int sheet) {
+    return StoredPhotoFrames(data_, sheet).second > 0;
+}
+
+std::vector<std::unique_ptr<TDrawObject>> TAlbumSequenceContext::LoadFace(int sheet) {
+    return LoadSheetFace(data_, sheet);
+}
+
+void TAlbumSequenceContext::SaveFace(int sheet, const std::vector<TDrawObject*>& objects) {
+    SaveSheetFace(data_, sheet, objects);
 }
 
 TSequencePaper TAlbumSequenceContext::LayoutPaper() {
@@ -201,11 +216,7 @@ void TAlbumSequenceContext::layOutFrom(std::vector<std::unique_ptr<TDrawObject>>
 }
 
 void TAlbumSequenceContext::LoadPhoto(int index, TLoadedPhoto& photo) {
-    const QString& file = photos_.at(index);
-    LoadPicture(photo.Picture, file);
-    photo.Source = isFile;
-    const std::optional<QDateTime> exif = PictureExifDate(photo.Picture);
-    photo.Date = platform::toStoredDateTime(exif ? *exif : QFileInfo(file).lastModified());
+    LoadPhotoFile(photos_.at(index), photo);
 }
 
 void TAlbumSequenceContext::ShowMessage(const QString& text) {

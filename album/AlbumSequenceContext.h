@@ -16,6 +16,15 @@ class TLabelData;
 // back side), as a page that was never laid out gets them.
 void LayOutNewPage(TLabelData& data, TDOList& site);
 
+// What both sequence contexts (this one and the layout window's) do alike with the document:
+// the photo frames stored on a sheet (how many, how many empty; the current sheet stays
+// selected), face 0 of a sheet read out and written back, and one image file loaded as a
+// frame's photo.
+std::pair<int, int> StoredPhotoFrames(TLabelData& data, int sheet);
+std::vector<std::unique_ptr<TDrawObject>> LoadSheetFace(TLabelData& data, int sheet);
+void SaveSheetFace(TLabelData& data, int sheet, const std::vector<TDrawObject*>& objects);
+void LoadPhotoFile(const QString& file, TLoadedPhoto& photo);
+
 class TAlbumSequenceContext : public TPhotoSequenceContext {
 public:
     // `photos`: the image files a fill places, in order.
@@ -53,8 +62,6 @@ public:
     void SetCounterText(const QString& text) override;
 
 private:
-    // The photo frames of a stored sheet (counted, and how many are empty).
-    std::pair<int, int> storedFrames(int sheet);
     // The site's objects as StoreFace saves them (front-most first, no paper design).
     std::vector<TDrawObject*> storedObjects() const;
     // Lays out the site from the objects of page n (loaded or copied).

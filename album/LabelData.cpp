@@ -484,6 +484,10 @@ void TLabelData::LoadFaceObjects(int face, TDOList& list) {
     adjustLoadedObjects(objects);
 }
 
+void TLabelData::PlaceBackground(TDrawObject& object) const {
+    if (dynamic_cast<TLOBackImage*>(&object)) adjustLoadedObjects({&object});
+}
+
 void TLabelData::adjustLoadedObjects(const std::vector<TDrawObject*>& objects) const {
     TFaceInfo info;
     layoutPaper_->GetFaceInfo(0, info);

@@ -93,6 +93,11 @@ public:
     bool CopyAsLoaded(const std::vector<TDrawObject*>& objects, TDOList& copies) const;
     // Stores the objects of `list` (front-most first) as the face's objects.
     void SaveFaceObjects(int face, const TDOList& list);
+    // Appends the paper's design objects of a face of the current sheet (layer group -50),
+    // turned and mirrored as the sheet shows them.
+    void AppendDesignObjects(int face, TDOList& list) { appendImageExtra(face, list); }
+    // Places a background object over the printable area, as loading places them.
+    void PlaceBackground(TDrawObject& object) const;
     bool HasFaceObjects(int face) const;
     void ClearFace(int face);
     // The number of face streams of the current sheet (entries of its face list).

@@ -13,6 +13,10 @@ QString pageLimitExceeded(int limit) {
     return format(QStringLiteral("この用紙の制限ページ数（%dページ）を超えました"), limit);
 }
 
+QString pageInsertRefused() {
+    return QStringLiteral("このシートの後にはページを挿入できません");
+}
+
 QString noPhotoFramesOnPage() {
     return QStringLiteral("写真枠の無いページでは実行できません");
 }

@@ -9,6 +9,8 @@ namespace msg {
 QString defaultSheetName();
 // A page beyond the paper's page limit.
 QString pageLimitExceeded(int limit);
+// A page asked for after a sheet whose paper takes no pages (a cover).
+QString pageInsertRefused();
 // "写真枠の無いページでは実行できません"
 QString noPhotoFramesOnPage();
 // "写真枠の無いページでは一括貼込は実行できません"

@@ -30,6 +30,32 @@ std::optional<QString> PageLimitMessage(const TLabelData& data) {
     return std::nullopt;
 }
 
+bool CanInsertPage(const TLabelData& data) {
+    const TPaperInfo& paper = data.SheetPaper();
+    // A spread paper allows 8 sheets, other album papers 14: the covers and the page limit.
+    if (IsAlbumPaper(paper)) return !IsCoverPaper(paper) && PageCount(data) < PageLimit(paper);
+    return sheetRole(data.CurrentSheet()) == SheetRole::Page;
+}
+
+bool CanDeletePage(const TLabelData& data) {
+    const TPaperInfo& paper = data.SheetPaper();
+    if (IsAlbumPaper(paper) && IsCoverPaper(paper)) return false;
+    switch (sheetRole(data.CurrentSheet())) {
+        case SheetRole::FrontCover:
+            return data.FrontCover;
+        case SheetRole::BackCover:
+            return data.BackCover;
+        case SheetRole::Page:
+            return data.SheetCount() > 3;
+    }
+    return false;
+}
+
+void CheckPageInsert(const TLabelData& data) {
+    if (const auto message = PageLimitMessage(data)) throw Exception(*message);
+    if (!CanInsertPage(data)) throw Exception(msg::pageInsertRefused());
+}
+
 void AddPage(TLabelData& data, int after) {
     if (const auto message = PageLimitMessage(data)) throw Exception(*message);
     const int position = (after >= 0 ? after : data.CurrentSheet()) + 1;

@@ -116,6 +116,14 @@ void TDrawSite::SetClientSize(QSize size) {
     if (host_) host_->SiteResized(size);
 }
 
+void TDrawSite::SetScreenResolution(int dpi) {
+    if (dpi <= 0 || GetCanvasDPI(*screenCanvas_) == dpi) return;
+    platform::DeviceDescriptor screen;
+    screen.dpiX = screen.dpiY = dpi;
+    screenCanvas_ = std::make_unique<TCanvas>(screen_, screen);
+    Rescale();
+}
+
 void TDrawSite::resizeScreen() {
     // Without a window the screen picture only carries the screen's resolution.
     const QSize want = host_ ? clientSize_.expandedTo({1, 1}) : QSize(1, 1);

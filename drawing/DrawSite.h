@@ -89,6 +89,9 @@ public:
     // A site with a host is shown in a window and keeps a screen picture of its size.
     void SetHost(TDrawSiteHost* host);
     bool HasWindow() const { return host_ != nullptr; }
+    // The resolution of the screen picture: the screen's pixels per inch times the window's
+    // device pixel ratio, so that a high-density screen gets a sharp picture. Rescales.
+    void SetScreenResolution(int dpi);
     // The picture the site shows; its canvas addresses the control's pixels.
     QImage& Screen() { return screen_; }
     TCanvas& ScreenCanvas() { return *screenCanvas_; }

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <cmath>
 
 TDrawSiteWidget::TDrawSiteWidget(QWidget* parent)
     : QWidget(parent), site_(std::make_unique<TDrawSite>()) {
@@ -19,8 +20,35 @@ TDrawSiteWidget::TDrawSiteWidget(QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     site_->SetHost(this);
-    const TRect r = site_->LogRectToDev(TRect{0, 0, site_->LogWidth(), site_->LogHeight()});
-    resize(std::max(r.Width(), 1), std::max(r.Height(), 1));
+    UpdatePixelRatio();
+    resize(widgetSize());
+}
+
+void TDrawSiteWidget::UpdatePixelRatio() {
+    ratio_ = std::max<qreal>(devicePixelRatioF(), 1);
+    site_->SetScreenResolution(int(std::lround(ScreenDPI() * ratio_)));  // rescales on change
+    resize(widgetSize());
+    pending_ = QRegion(QRect(QPoint(0, 0), site_->ClientSize()));
+    update();
+}
+
+QSize TDrawSiteWidget::widgetSize() const {
+    const QSize size = site_->ClientSize();
+    return QSize(int(std::ceil(size.width() / ratio_)), int(std::ceil(size.height() / ratio_)))
+        .expandedTo({1, 1});
+}
+
+QPoint TDrawSiteWidget::ToSite(QPoint p) const {
+    return QPoint(int(std::lround(p.x() * ratio_)), int(std::lround(p.y() * ratio_)));
+}
+
+QRect TDrawSiteWidget::FromSite(const QRect& r) const {
+    if (ratio_ == 1) return r;
+    const int left = int(std::floor(r.left() / ratio_));
+    const int top = int(std::floor(r.top() / ratio_));
+    const int right = int(std::ceil((r.right() + 1) / ratio_));
+    const int bottom = int(std::ceil((r.bottom() + 1) / ratio_));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 TDrawSiteWidget::~TDrawSiteWidget() {
@@ -37,16 +65,16 @@ QScrollArea* TDrawSiteWidget::ScrollArea() const {
 // --- TDrawSiteHost ---
 
 void TDrawSiteWidget::SiteResized(QSize size) {
-    resize(size.expandedTo({1, 1}));
-    pending_ = QRegion(rect());
+    resize(widgetSize());
+    pending_ = QRegion(QRect(QPoint(0, 0), size));
     update();
 }
 
 void TDrawSiteWidget::SiteInvalidated(const TRect& r) {
     const QRect q = r.toQRect().intersected(QRect(QPoint(0, 0), site_->ClientSize()));
     if (q.isEmpty()) return;
-    pending_ += q;
-    update(q);
+    pending_ += q;  // site pixels
+    update(FromSite(q));
 }
 
 void TDrawSiteWidget::flushPending() {
@@ -81,9 +109,10 @@ void TDrawSiteWidget::SiteHandlesDirty() {
     });
 }
 
-QPoint TDrawSiteWidget::SiteScrollNeeded(QPoint pos) {
+QPoint TDrawSiteWidget::SiteScrollNeeded(QPoint sitePos) {
     QScrollArea* area = ScrollArea();
     if (!area) return {};
+    const QPoint pos(int(sitePos.x() / ratio_), int(sitePos.y() / ratio_));
     const QSize view = area->viewport()->size();
     const QPoint at = pos + QPoint(x(), y());  // the mouse in the viewport
     QPoint delta;
@@ -111,6 +140,9 @@ TRect TDrawSiteWidget::SiteVisibleRect() {
     QRect visible = rect();
     if (QScrollArea* area = ScrollArea())
         visible &= QRect(mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
+    if (ratio_ != 1)
+        visible = QRect(ToSite(visible.topLeft()), ToSite(visible.bottomRight() + QPoint(1, 1)))
+                      .adjusted(0, 0, -1, -1);
     return TRect::fromQRect(visible);
 }
 
@@ -119,41 +151,48 @@ TRect TDrawSiteWidget::SiteVisibleRect() {
 bool TDrawSiteWidget::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
-        const QString hint = site_->ShowHint() ? site_->HintAt(help->pos()) : QString();
+        const QString hint = site_->ShowHint() ? site_->HintAt(ToSite(help->pos())) : QString();
         if (hint.isEmpty())
             QToolTip::hideText();
         else
             QToolTip::showText(help->globalPos(), hint, this);
         return true;
     }
+    // Moved to a screen of another density, or shown on one.
+    if ((e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show) &&
+        std::max<qreal>(devicePixelRatioF(), 1) != ratio_)
+        UpdatePixelRatio();
     return QWidget::event(e);
 }
 
 void TDrawSiteWidget::paintEvent(QPaintEvent* e) {
     flushPending();
     QPainter painter(this);
-    painter.drawImage(e->rect(), site_->Screen(), e->rect());
+    const QRect r = e->rect();
+    painter.drawImage(
+        QRectF(r), site_->Screen(),
+        QRectF(r.x() * ratio_, r.y() * ratio_, r.width() * ratio_, r.height() * ratio_));
 }
 
 void TDrawSiteWidget::mousePressEvent(QMouseEvent* e) {
-    site_->MouseDown(e->button(), e->modifiers(), e->position().toPoint(), false);
+    site_->MouseDown(e->button(), e->modifiers(), ToSite(e->position().toPoint()), false);
     e->accept();
 }
 
 void TDrawSiteWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-    site_->MouseDown(e->button(), e->modifiers(), e->position().toPoint(), true);
+    site_->MouseDown(e->button(), e->modifiers(), ToSite(e->position().toPoint()), true);
     e->accept();
 }
 
 void TDrawSiteWidget::mouseMoveEvent(QMouseEvent* e) {
-    const QPoint pos = e->position().toPoint();
+    const QPoint pos = ToSite(e->position().toPoint());
     site_->MouseMove(e->modifiers(), pos);
     setCursor(CursorFor(site_->CursorAt(pos)));
     e->accept();
 }
 
 void TDrawSiteWidget::mouseReleaseEvent(QMouseEvent* e) {
-    site_->MouseUp(e->button(), e->modifiers(), e->position().toPoint());
+    site_->MouseUp(e->button(), e->modifiers(), ToSite(e->position().toPoint()));
     e->accept();
 }
 

@@ -24,6 +24,13 @@ public:
     QMenu* PopupMenu() const { return popupMenu_; }
     // The scroll area the site sits in, or null.
     QScrollArea* ScrollArea() const;
+    // Site pixels per widget pixel: the device pixel ratio the screen picture is made at.
+    qreal PixelRatio() const { return ratio_; }
+    // Follows the widget's device pixel ratio (called when it changes).
+    void UpdatePixelRatio();
+    // Between the widget's coordinates and the site's pixels.
+    QPoint ToSite(QPoint widgetPos) const;
+    QRect FromSite(const QRect& siteRect) const;
 
     // TDrawSiteHost
     void SiteResized(QSize size) override;
@@ -51,9 +58,11 @@ protected:
 
 private:
     void flushPending();
+    QSize widgetSize() const;
 
     std::unique_ptr<TDrawSite> site_;
     QRegion pending_;
     QMenu* popupMenu_ = nullptr;
     bool idleQueued_ = false;
+    qreal ratio_ = 1;
 };

@@ -1,34 +1,43 @@
 #include "editor/LayoutPanel.h"
 
-#include <QLabel>
+#include "drawing/DrawSiteWidget.h"
+#include "editor/FrmLayout.h"
 
 namespace {
 
-// Stands in for the layout window until it is built: shows nothing but a caption.
-class TPlainLayoutPanel : public ILayoutPanel {
+// The layout window as the main window's panel.
+class TLayoutPanel : public ILayoutPanel {
 public:
-    explicit TPlainLayoutPanel(QWidget* parent) : label_(new QLabel(parent)) {
-        label_->setAlignment(Qt::AlignCenter);
-    }
-    ~TPlainLayoutPanel() override { delete label_; }
+    TLayoutPanel(TLabelData& data, IModeHost& host, QWidget* parent)
+        : form_(new TfrmLayout(data, &host, parent)) {}
+    ~TLayoutPanel() override { delete form_; }
 
-    QWidget* Widget() override { return label_; }
-    QList<QMenu*> Menus() override { return {}; }
-    bool CanClosePanel() override { return true; }
-    void ShowDocument(TLabelData&) override {}
-    bool HoldsEdits() const override { return edits_; }
-    void SetHoldsEdits(bool edits) override { edits_ = edits; }
-    void StoreFace() override { edits_ = false; }
-    void Refresh() override {}
-    bool TakeDroppedFiles(const QStringList&) override { return false; }
+    QWidget* Widget() override { return form_; }
+    QList<QMenu*> Menus() override { return form_->Menus(); }
+    bool CanClosePanel() override {
+        form_->Editor().Close();
+        return true;
+    }
+    void ShowDocument(TLabelData& document) override { form_->ShowDocument(document); }
+    bool HoldsEdits() const override { return form_->Editor().Site().Modified(); }
+    void SetHoldsEdits(bool edits) override { form_->Editor().Site().SetModified(edits); }
+    void StoreFace() override { form_->Editor().StoreFaceIfChanged(); }
+    void Refresh() override {
+        form_->SiteWidget().UpdatePixelRatio();
+        form_->Editor().Site().Rescale();
+        form_->IdlePass();
+    }
+    bool TakeDroppedFiles(const QStringList& files) override {
+        return form_->Editor().TakeDroppedFiles(files);
+    }
 
 private:
-    QLabel* label_;
-    bool edits_ = false;
+    TfrmLayout* form_;
 };
 
 }  // namespace
 
-std::unique_ptr<ILayoutPanel> CreateLayoutPanel(TLabelData&, IModeHost&, QWidget* parent) {
-    return std::make_unique<TPlainLayoutPanel>(parent);
+std::unique_ptr<ILayoutPanel> CreateLayoutPanel(TLabelData& document, IModeHost& host,
+                                                QWidget* parent) {
+    return std::make_unique<TLayoutPanel>(document, host, parent);
 }

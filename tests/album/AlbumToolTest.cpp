@@ -55,6 +55,11 @@ TEST_F(ToolFixture, AlbumCommands) {
                                       "4\tobjects 4\tTLOWizardText TLOCircle")))
         << r.out.toStdString();
 
+    // No page after a cover: its paper takes none.
+    r = run({"album", "add-page", album, "--after", "0"});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("この用紙の制限ページ数（1ページ）を超えました")))
+        << r.err.toStdString();
     // Pages up to the paper's six; the seventh is refused and the file keeps six.
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(run({"album", "add-page", album, "--after", "2"}).code, 0);
@@ -144,4 +149,42 @@ TEST_F(ToolFixture, PapersTakeTheirDesignFromAnAlbum) {
         QStringLiteral("PaperImages\tSeparatelyDesign=True\tLabelCount=2\tFaces=0,2")))
         << r.out.toStdString();
     EXPECT_NE(run({"papers", "design", catalogue, QStringLiteral("無い用紙"), album}).code, 0);
+}
+
+TEST_F(ToolFixture, EditVerbsOfTheLayoutWindow) {
+    const QString album = dir.file("e.vld");
+    ASSERT_EQ(run({"album", "new", kCatalogue, "フォトアルバム用紙 A4 写真4枚", album, "--cover",
+                   "フォトアルバム用紙 A4 表紙"})
+                  .code,
+              0);
+    QStringList photos;
+    for (int i = 0; i < 6; ++i) {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        photos << dir.file(QStringLiteral("p%1.png").arg(i));  // the script splits at spaces
+        ASSERT_TRUE(image.save(photos.back()));
+    }
+    const QString script = dir.write(
+        "s.txt", QStringLiteral("sheet 2\npage insert\npage insert\nsheet 3\npage insert\n"
+                                "zoom 400\nzoom in\nzoom 25\nzoom out\nstatus -15,20\n"
+                                "drop %1\nsheet 0\npage insert\n")
+                     .arg(photos.join(u' '))
+                     .toUtf8());
+    const ToolRun r = run({"edit", album, "--answer", "yes", "--save", script});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 13) << r.out.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("\"label\":\"1/1\""))) << lines[0].toStdString();
+    // Inserting on page 2 of 3 makes page 3 of 4.
+    EXPECT_TRUE(lines[4].contains(QStringLiteral("\"label\":\"3/4\""))) << lines[4].toStdString();
+    EXPECT_TRUE(lines[6].contains(QStringLiteral("\"done\":false"))) << lines[6].toStdString();
+    EXPECT_TRUE(lines[8].contains(QStringLiteral("\"done\":false"))) << lines[8].toStdString();
+    EXPECT_TRUE(lines[9].contains(QStringLiteral("マウス(-1.5mm,2.0mm)")))
+        << lines[9].toStdString();
+    // Six photos from page 3: its four frames, then two on a page added after it.
+    EXPECT_TRUE(lines[10].contains(QStringLiteral("\"filled\":2"))) << lines[10].toStdString();
+    EXPECT_TRUE(lines[10].contains(QStringLiteral("\"sheets\":7"))) << lines[10].toStdString();
+    EXPECT_TRUE(lines[10].contains(QStringLiteral("\"label\":\"4/5\""))) << lines[10].toStdString();
+    // The cover takes no page.
+    EXPECT_TRUE(lines[12].contains(QStringLiteral("\"enabled\":false"))) << lines[12].toStdString();
 }

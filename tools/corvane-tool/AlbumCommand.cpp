@@ -348,6 +348,8 @@ int albumAddPage(const ToolCommand& command, const QStringList& args) {
     if (!a || a->words.size() != 2) return usageError(command);
     const auto data = openAlbum(a->words[1]);
     if (a->after >= 0) data->SelectSheet(a->after);
+    // The layout window's rule: no pages after a cover, and the paper's sheet limits.
+    CheckPageInsert(*data);
     AddPage(*data, a->after);
     saveAlbum(*data, a->words[1]);
     return 0;

@@ -1,7 +1,8 @@
 // edit: runs the layout editor's edit commands on one face of an album without a window.
 // The face's objects go on a draw site as the layout window puts them there; a script of
 // verbs (one a line) selects, runs commands, inserts objects and moves through the
-// history; every verb prints one JSON line. With --save the face is stored back.
+// history, and runs the layout window's page, zoom, photo-size, drop and status verbs;
+// every verb prints one JSON line. With --save the face is stored back.
 
 #include "album/LabelData.h"
 #include "app/DataMain.h"
@@ -14,6 +15,7 @@
 #include "drawing/GhostCursors.h"
 #include "drawing/GhostDesigners.h"
 #include "drawing/MoveSettings.h"
+#include "editor/LayoutEditor.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/ImageObject.h"
 #include "objects/LOCreator.h"
@@ -27,6 +29,7 @@
 #include "tools/corvane-tool/Tool.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -34,6 +37,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -81,7 +85,8 @@ public:
 
 class TEditRun {
 public:
-    TEditRun(TDrawSite& site, QStringList& asked) : asked_(asked), site_(site) {
+    TEditRun(TDrawSite& site, TLayoutEditor& editor, QStringList& asked)
+        : asked_(asked), site_(site), editor_(editor) {
         commands_.Add("split", MakeSplitTextCommand());
     }
 
@@ -107,8 +112,18 @@ private:
     void move(const QStringList& words, QJsonObject& result);
     void ghostState(QJsonObject& result);
 
+    // The layout window's verbs.
+    void sheet(const QStringList& words, QJsonObject& result);
+    void page(const QString& what, QJsonObject& result);
+    void zoom(const QString& what, QJsonObject& result);
+    void photoSize(const QStringList& words, QJsonObject& result);
+    void drop(const QStringList& files, QJsonObject& result);
+    void status(const QString& at, QJsonObject& result);
+    void sheetState(QJsonObject& result);
+
     QStringList& asked_;  // the questions the verb asked through the frame
     TDrawSite& site_;
+    TLayoutEditor& editor_;
     Qt::KeyboardModifiers held_;  // the keys held since the last press
     TEditCommandSet commands_;
 };
@@ -158,6 +173,18 @@ void TEditRun::run(const QString& line) {
             handles(result);
         } else if (verb == u"move" && words.size() >= 2) {
             move(words.mid(1), result);
+        } else if (verb == u"sheet" && words.size() == 2) {
+            sheet(words, result);
+        } else if (verb == u"page" && words.size() == 2) {
+            page(words[1], result);
+        } else if (verb == u"zoom" && words.size() == 2) {
+            zoom(words[1], result);
+        } else if (verb == u"photo-size" && words.size() >= 2) {
+            photoSize(words.mid(1), result);
+        } else if (verb == u"drop" && words.size() >= 2) {
+            drop(words.mid(1), result);
+        } else if (verb == u"status" && words.size() == 2) {
+            status(words[1], result);
         } else {
             badOption(verb);
         }
@@ -219,7 +246,9 @@ void TEditRun::insert(const QStringList& words, QJsonObject& result) {
     }
     result.insert("class", cls);
     result.insert("creatable", TLOCreator::CanCreate(cls));
+    const auto editorHook = TLOCreator::NewObjectHook();
     TLOCreator::NewObjectHook() = [&](TDrawObject& o) {
+        if (editorHook) editorHook(o);
         if (auto* t = dynamic_cast<TLOText*>(&o); t && !text.isEmpty())
             t->SetLines(text.split(QLatin1Char('\n')));
         if (!file.isEmpty()) {
@@ -237,7 +266,7 @@ void TEditRun::insert(const QStringList& words, QJsonObject& result) {
             }
     };
     const bool made = TDODesignerList::Instance().CreateObject(&site_, cls);
-    TLOCreator::NewObjectHook() = nullptr;
+    TLOCreator::NewObjectHook() = editorHook;
     result.insert("inserted", made);
     result.insert("objects", int(objects().size()));
 }
@@ -401,78 +430,218 @@ void TEditRun::move(const QStringList& words, QJsonObject& result) {
     result.insert("phased", s.Phased);
     result.insert("step", s.StepAngle);
 }
-}  // namespace
+void TEditRun::sheetState(QJsonObject& result) {
+    TLabelData& data = editor_.Data();
+    result.insert("sheet", data.CurrentSheet());
+    result.insert("sheets", data.SheetCount());
+    result.insert("label", editor_.PageLabel());
+    int frames = 0, filled = 0;
+    for (TDrawObject* o : objects())
+        if (auto* p = dynamic_cast<TLOAlbumPhoto*>(o)) {
+            ++frames;
+            filled += !p->IsEmptyFrame();
+            result.insert("frames", frames);
+            result.insert("filled", filled);
 
-int runEdit(const ToolCommand& command, const QStringList& args) {
-    QCommandLineParser parser;
-    const QCommandLineOption sheetOpt(QStringLiteral("sheet"), QString(), QStringLiteral("N"));
-    const QCommandLineOption faceOpt(QStringLiteral("face"), QString(), QStringLiteral("F"));
-    const QCommandLineOption answerOpt(QStringLiteral("answer"), QString(), QStringLiteral("A"));
-    const QCommandLineOption clipOpt(QStringLiteral("clipboard-text"), QString(),
-                                     QStringLiteral("T"));
-    const QCommandLineOption saveOpt(QStringLiteral("save"));
-    parser.addOptions({sheetOpt, faceOpt, answerOpt, clipOpt, saveOpt});
-    if (!parseCommandLine(parser, command, args)) return usageError(command);
-    const QStringList words = parser.positionalArguments();
-    if (words.size() != 2) return usageError(command);
-    bool ok = true;
-    const int sheet = parser.isSet(sheetOpt) ? parser.value(sheetOpt).toInt(&ok) : 0;
-    bool okFace = true;
-    const int face = parser.isSet(faceOpt) ? parser.value(faceOpt).toInt(&okFace) : 0;
-    const QString answer = parser.value(answerOpt);
-    if (!ok || !okFace || sheet < 0 || face < 0 ||
-        (parser.isSet(answerOpt) && answer != u"yes" && answer != u"no"))
-        return usageError(command);
+            void TEditRun::sheet(const QStringList& words, QJsonObject& result) {
+                bool ok = false;
+                const int n = words[1].toInt(&ok);
+                if (!ok || n < 0 || n >= editor_.Data().SheetCount()) badOption(words[1]);
+                editor_.GoToSheet(n);
+                sheetState(result);
 
-    const QString fileName = words[0];
-    TdataMain& module = toolDataModule();
-    const std::unique_ptr<TLabelData> data = openAlbum(fileName);
-    data->SelectSheet(sheet);
-    const TRect faceRect = data->SheetPaper().GetFaceRect(face);
+                void TEditRun::page(const QString& what, QJsonObject& result) {
+                    bool done = false;
+                    if (what == u"insert") {
+                        result.insert("enabled", editor_.CanInsertPage());
+                        done = editor_.InsertPage();
+                    } else if (what == u"delete") {
+                        result.insert("enabled", editor_.CanDeletePage());
+                        done = editor_.DeletePage();
+                        result.insert("done", done);
 
-    QStringList asked;
-    module.Frame().OnMessageBox = [&](const QString& text, const TMsgDlgButtons& buttons, int,
-                                      int) {
-        asked << text;
-        const TMsgDlgBtn yes = buttons.empty() ? mbOK : buttons.front();
-        return answer == u"no" && buttons.size() > 1 ? buttons[1] : yes;
-    };
-    if (parser.isSet(clipOpt)) QGuiApplication::clipboard()->setText(parser.value(clipOpt));
+                        void TEditRun::zoom(const QString& what, QJsonObject& result) {
+                            bool done = true;
+                            if (what == u"in") {
+                                done = editor_.ZoomIn();
+                            } else if (what == u"out") {
+                                done = editor_.ZoomOut();
+                            } else if (what == u"auto") {
+                                editor_.SetViewSize(
+                                    {1000, 700});  // a window's visible area, in pixels
+                                editor_.SetAutoScale(true);
+                                bool ok = false;
+                                const int z = what.toInt(&ok);
+                                if (!ok || z < 25 || z > 400) badOption(what);
+                                editor_.SetZoom(z);
+                                result.insert("zoom", editor_.Zoom());
+                                result.insert("auto", editor_.AutoScale());
 
-    TDrawSite site;
-    site.Scaler().SetUnitDPI(254);
-    // Above one pixel per unit, so that a logical point survives the trip through pixels.
-    site.Scaler().SetScale(300);
-    site.SetLogSize(faceRect.Width(), faceRect.Height());
-    {
-        TDOList list;
-        data->LoadFaceObjects(face, list);  // back-most first
-        for (auto& o : list.TakeOwned()) site.InsertObject(std::move(o));
-        list.Clear();
-    }
-    site.SetModified(false);
-    TActionList& history = TActionList::Instance();
-    history.Clear();
-    history.SetRepeatEnabled(false);
-    RegisterGhostDesigners();
-    TDODesignerRegistration designer(std::make_shared<TToolDesigner>());
+                                void TEditRun::photoSize(const QStringList& words,
+                                                         QJsonObject& result) {
+                                    const QString& what = words[0];
+                                    if (what == u"same") {
+                                        done = editor_.SameSize();
+                                    } else if (what == u"default") {
+                                        done = editor_.UseDefaultSize();
+                                    } else if (what == u"register") {
+                                        done = editor_.RegisterDefaultSize();
+                                    } else if (what == u"full") {
+                                        done = editor_.FullSize();
+                                    } else if (what == u"number" && words.size() == 2) {
+                                        const QStringList wh = words[1].split(QLatin1Char(','));
+                                        bool okW = false, okH = false;
+                                        const int w = wh.value(0).toInt(&okW);
+                                        const int h = wh.value(1).toInt(&okH);
+                                        if (wh.size() != 2 || !okW || !okH) badOption(words[1]);
+                                        done = editor_.SetFrameSize(w, h);
+                                        const QSize d = editor_.DefaultPhotoSize();
+                                        result.insert("default", QJsonArray{d.width(), d.height()});
+                                        QJsonArray frames;
+                                        for (TDrawObject* o : editor_.SelectedFrames())
+                                            frames.append(rectJson(o->GetBounds()));
+                                        result.insert("selected", frames);
 
-    TEditRun runner(site, asked);
-    if (words[1] == u"-") {
-        QTextStream in(stdin);
-        while (!in.atEnd()) runner.run(in.readLine().trimmed());
-    } else {
-        QFile script(words[1]);
-        if (!script.open(QIODevice::ReadOnly)) throw Exception(msg::cannotOpenFile(words[1]));
-        for (const QByteArray& line : script.readAll().split('\n'))
-            runner.run(QString::fromUtf8(line).trimmed());
-    }
-    history.Clear();  // before the site's objects go
-    if (parser.isSet(saveOpt)) {
-        TDOList list;
-        site.CollectObjects(list, false);  // front-most first
-        data->SaveFaceObjects(face, list);
-        saveAlbum(*data, fileName);
-    }
-    return 0;
-}
+                                        void TEditRun::drop(const QStringList& files,
+                                                            QJsonObject& result) {
+                                            QList<QUrl> urls;
+                                            for (const QString& f : files)
+                                                urls << QUrl::fromUserInput(f, QDir::currentPath());
+                                            const QStringList local =
+                                                TLayoutEditor::LocalFiles(urls);
+                                            result.insert("taken", editor_.TakeDroppedFiles(local)
+                                                                       ? int(local.size())
+                                                                       : 0);
+                                            editor_.Idle();
+
+                                            void TEditRun::status(const QString& at,
+                                                                  QJsonObject& result) {
+                                                const QStringList xy = at.split(QLatin1Char(','));
+                                                const int x = xy.value(0).toInt(&okX);
+                                                const int y = xy.value(1).toInt(&okY);
+                                                if (xy.size() != 2 || !okX || !okY) badOption(at);
+                                                QJsonArray panels;
+                                                for (const QString& t : editor_.StatusTexts({x, y}))
+                                                    panels.append(t);
+                                                result.insert("panels", panels);
+
+                                            }  // namespace
+
+                                            int runEdit(const ToolCommand& command,
+                                                        const QStringList& args) {
+                                                QCommandLineParser parser;
+                                                const QCommandLineOption sheetOpt(
+                                                    QStringLiteral("sheet"), QString(),
+                                                    QStringLiteral("N"));
+                                                const QCommandLineOption faceOpt(
+                                                    QStringLiteral("face"), QString(),
+                                                    QStringLiteral("F"));
+                                                const QCommandLineOption answerOpt(
+                                                    QStringLiteral("answer"), QString(),
+                                                    QStringLiteral("A"));
+                                                const QCommandLineOption clipOpt(
+                                                    QStringLiteral("clipboard-text"), QString(),
+                                                    QStringLiteral("T"));
+                                                const QCommandLineOption saveOpt(
+                                                    QStringLiteral("save"));
+                                                parser.addOptions({sheetOpt, faceOpt, answerOpt,
+                                                                   clipOpt, saveOpt});
+                                                if (!parseCommandLine(parser, command, args))
+                                                    return usageError(command);
+                                                const QStringList words =
+                                                    parser.positionalArguments();
+                                                if (words.size() != 2) return usageError(command);
+                                                bool ok = true;
+                                                const int sheet =
+                                                    parser.isSet(sheetOpt)
+                                                        ? parser.value(sheetOpt).toInt(&ok)
+                                                        : 0;
+                                                bool okFace = true;
+                                                const int face =
+                                                    parser.isSet(faceOpt)
+                                                        ? parser.value(faceOpt).toInt(&okFace)
+                                                        : 0;
+                                                const QString answer = parser.value(answerOpt);
+                                                if (!ok || !okFace || sheet < 0 || face < 0 ||
+                                                    (parser.isSet(answerOpt) && answer != u"yes" &&
+                                                     answer != u"no"))
+                                                    return usageError(command);
+
+                                                const QString fileName = words[0];
+                                                TdataMain& module = toolDataModule();
+                                                const std::unique_ptr<TLabelData> data =
+                                                    openAlbum(fileName);
+                                                data->SelectSheet(sheet);
+                                                const TRect faceRect =
+                                                    data->SheetPaper().GetFaceRect(face);
+
+                                                QStringList asked;
+                                                module.Frame().OnMessageBox =
+                                                    [&](const QString& text,
+                                                        const TMsgDlgButtons& buttons, int, int) {
+                                                        asked << text;
+                                                        const TMsgDlgBtn yes =
+                                                            buttons.empty() ? mbOK
+                                                                            : buttons.front();
+                                                        return answer == u"no" && buttons.size() > 1
+                                                                   ? buttons[1]
+                                                                   : yes;
+                                                    };
+                                                if (parser.isSet(clipOpt))
+                                                    QGuiApplication::clipboard()->setText(
+                                                        parser.value(clipOpt));
+
+                                                TDrawSite site;
+                                                site.Scaler().SetUnitDPI(254);
+                                                site.SetLogSize(faceRect.Width(),
+                                                                faceRect.Height());
+                                                {
+                                                    TDOList list;
+                                                    data->LoadFaceObjects(face,
+                                                                          list);  // back-most first
+                                                    for (auto& o : list.TakeOwned())
+                                                        site.InsertObject(std::move(o));
+                                                    list.Clear();
+                                                }
+                                                site.SetModified(false);
+                                                TActionList& history = TActionList::Instance();
+                                                history.Clear();
+                                                history.SetRepeatEnabled(false);
+                                                RegisterGhostDesigners();
+                                                TDODesignerRegistration designer(
+                                                    std::make_shared<TToolDesigner>());
+                                                // The layout window's own verbs work on the same
+                                                // site.
+                                                TLayoutEditor editor(*data, site);
+                                                // Above one pixel per unit, so that a logical point
+                                                // survives the trip through pixels.
+                                                editor.SetZoom(300);
+
+                                                TEditRun runner(site, editor, asked);
+                                                if (words[1] == u"-") {
+                                                    QTextStream in(stdin);
+                                                    while (!in.atEnd())
+                                                        runner.run(in.readLine().trimmed());
+                                                } else {
+                                                    QFile script(words[1]);
+                                                    if (!script.open(QIODevice::ReadOnly))
+                                                        throw Exception(
+                                                            msg::cannotOpenFile(words[1]));
+                                                    for (const QByteArray& line :
+                                                         script.readAll().split('\n'))
+                                                        runner.run(
+                                                            QString::fromUtf8(line).trimmed());
+                                                }
+                                                history.Clear();  // before the site's objects go
+                                                if (parser.isSet(saveOpt)) {
+                                                    TDOList list;
+                                                    site.CollectObjects(list,
+                                                                        false);  // front-most first
+                                                    for (int i = list.Count() - 1; i >= 0; --i)
+                                                        if (list[i]->LayerGroup() == -50)
+                                                            list.Delete(i);  // the paper's design
+                                                    data->SaveFaceObjects(face, list);
+                                                    saveAlbum(*data, fileName);
+                                                }
+                                                return 0;
+                                            }

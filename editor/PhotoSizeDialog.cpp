@@ -1,0 +1,72 @@
+#include "editor/PhotoSizeDialog.h"
+
+#include "editor/LayoutMessages.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QSpinBox* lengthBox(int value, int minimum, int maximum, QWidget* parent) {
+    auto* box = new QSpinBox(parent);
+    box->setRange(minimum, maximum);
+    box->setValue(value);
+    box->setSuffix(QStringLiteral(" x0.1mm"));
+    return box;
+}
+
+QString sizeText(QSize size) {
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
+QDialogButtonBox* okCancel(QDialog* dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+}  // namespace
+
+TPhotoSizeDialog::TPhotoSizeDialog(QSize defaultSize, QSize current, QSize limit, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(msg::numberSizeDialogCaption());
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    form->addRow(msg::defaultSizeLabel(), new QLabel(sizeText(defaultSize), this));
+    form->addRow(msg::currentSizeLabel(), new QLabel(sizeText(current), this));
+    width_ = lengthBox(current.width(), 1, limit.width(), this);
+    height_ = lengthBox(current.height(), 1, limit.height(), this);
+    form->addRow(msg::widthLabel(), width_);
+    form->addRow(msg::heightLabel(), height_);
+    layout->addLayout(form);
+    layout->addWidget(okCancel(this));
+}
+
+QSize TPhotoSizeDialog::Size() const {
+    return {width_->value(), height_->value()};
+}
+
+TPositionDialog::TPositionDialog(const QRect& rect, QSize limit, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(msg::positionSizeCaption().remove(QStringLiteral("(&Z)...")));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    boxes_[0] = lengthBox(rect.x(), -limit.width(), limit.width(), this);
+    boxes_[1] = lengthBox(rect.y(), -limit.height(), limit.height(), this);
+    boxes_[2] = lengthBox(rect.width(), 1, limit.width(), this);
+    boxes_[3] = lengthBox(rect.height(), 1, limit.height(), this);
+    form->addRow(msg::leftLabel(), boxes_[0]);
+    form->addRow(msg::topLabel(), boxes_[1]);
+    form->addRow(msg::widthLabel(), boxes_[2]);
+    form->addRow(msg::heightLabel(), boxes_[3]);
+    layout->addLayout(form);
+    layout->addWidget(okCancel(this));
+}
+
+QRect TPositionDialog::Rect() const {
+    return {boxes_[0]->value(), boxes_[1]->value(), boxes_[2]->value(), boxes_[3]->value()};
+}

@@ -1,0 +1,177 @@
+// The layout window on the offscreen platform: the status bar, page label and page strip
+// around a selected photo, dropped files through text/uri-list, the commands' states and
+// the site's screen picture on a high-density screen. Screenshots go to /tmp/shots.
+#include "album/LabelData.h"
+#include "album/NewAlbum.h"
+#include "album/SheetRoles.h"
+#include "app/frame/AppFrame.h"
+#include "app/frame/ProgramMacros.h"
+#include "drawing/ActionList.h"
+#include "drawing/DrawSiteWidget.h"
+#include "drawing/MoveSettings.h"
+#include "editor/FrmLayout.h"
+#include "editor/LayoutCommands.h"
+#include "editor/PageStrip.h"
+#include "objects/AlbumPhoto.h"
+#include "paper/PapersV2.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QUrl>
+
+namespace {
+
+const QString kCatalogue = QStringLiteral(VELLUMO_BIN_DIR "/corvane.ppr");
+
+const TPaperInfo& paperNamed(const TPapersV2& papers, const QString& name) {
+    return *papers.Papers(std::max(papers.IndexOfPaper(name), 0));
+}
+
+class LayoutWindow : public ::testing::Test {
+protected:
+    LayoutWindow() : config("XDG_CONFIG_HOME", dir.file("config")) {
+        frame.OnMessageBox = [this](const QString& text, const TMsgDlgButtons& buttons, int, int) {
+            asked << text;
+            return buttons.front();
+        };
+        ConfigureProgramFrame(frame, QCoreApplication::applicationFilePath());
+        papers.Open(kCatalogue, true);
+        SetUpNewAlbum(data, papers,
+                      paperNamed(papers, QStringLiteral("フォトアルバム用紙 A4 写真4枚")),
+                      &paperNamed(papers, QStringLiteral("フォトアルバム用紙 A4 表紙")));
+        data.SelectSheet(kFirstPageSheet);
+        QDir().mkpath(QStringLiteral("/tmp/shots"));
+    }
+    ~LayoutWindow() override { TActionList::Instance().Clear(); }
+
+    std::unique_ptr<TfrmLayout> open() {
+        TLayoutEditor::LastZoom() = 0;  // auto scale
+        auto form = std::make_unique<TfrmLayout>(data, nullptr);
+        form->resize(1100, 760);
+        form->show();
+        QApplication::processEvents();
+        form->IdlePass();
+        return form;
+    }
+
+    TempDir dir;
+    ScopedEnv config;
+    TAppFrame frame;
+    QStringList asked;
+    TPapersV2 papers;
+    TLabelData data;
+};
+
+TEST_F(LayoutWindow, ShowsTheSelectedPhotoWithStatusRulersAndPageStrip) {
+    auto form = open();
+    TDrawSite& site = form->SiteWidget().Site();
+    TLOAlbumPhoto* photo = nullptr;
+    for (int i = 0; i < site.ControlCount() && !photo; ++i)
+        photo = dynamic_cast<TLOAlbumPhoto*>(site.Controls(i));
+    ASSERT_NE(photo, nullptr);
+    photo->SetSelected(true);
+    site.UpdateHandles();
+    // A mouse move over the site shows its position in millimetres.
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&form->SiteWidget(), &move);
+    form->IdlePass();
+    EXPECT_TRUE(form->StatusText(0).startsWith(QStringLiteral("マウス(")))
+        << form->StatusText(0).toStdString();
+    EXPECT_TRUE(form->StatusText(1).startsWith(QStringLiteral("位置(")));
+    EXPECT_EQ(form->StatusText(4), QStringLiteral("%1%").arg(form->Editor().Zoom()));
+    EXPECT_EQ(form->PageLabelText(), "1/1");
+    EXPECT_EQ(form->PageStrip().count(), 3);
+    // Auto scale fits the page into the scroll area.
+    const QSize view = form->ScrollArea().viewport()->size();
+    EXPECT_LE(form->SiteWidget().height(), view.height());
+
+    // The commands follow the selection and the move settings.
+    TLayoutCommands& commands = form->Commands();
+    EXPECT_TRUE(commands.Action("size:full")->isEnabled());
+    EXPECT_FALSE(commands.Action("size:same")->isEnabled());
+    EXPECT_FALSE(commands.Action("page:delete")->isEnabled());
+    EXPECT_TRUE(commands.Action("page:insert")->isEnabled());
+    TMoveSettings::Instance() = {};
+    commands.Action("move:step45")->trigger();
+    commands.Action("move:parallel")->trigger();
+    commands.Action("move:toggle")->trigger();
+    form->IdlePass();
+    EXPECT_EQ(TMoveSettings::Instance().StepAngle, 45);
+    EXPECT_TRUE(commands.Action("move:step45")->isChecked());
+    EXPECT_FALSE(commands.Action("move:step30")->isChecked());
+    EXPECT_TRUE(commands.Action("move:parallel")->isChecked());
+    EXPECT_EQ(commands.Action("move:toggle")->text(), "円周・直径上");
+    EXPECT_TRUE(commands.Action("move:circle")->isChecked());
+    TMoveSettings::Instance() = {};
+    EXPECT_EQ(commands.Action("insert:TLOTwain")->text(), "TWAIN取り込み(&T)...");
+
+    const QImage shot = form->grab().toImage();
+    shot.save(QStringLiteral("/tmp/shots/layout-100.png"));
+    EXPECT_GT(shot.width(), 1000);
+
+    // Page insertion through the window: the strip and the label follow.
+    commands.Action("page:insert")->trigger();
+    form->IdlePass();
+    EXPECT_EQ(form->PageLabelText(), "2/2");
+    EXPECT_EQ(form->PageStrip().count(), 4);
+    // Clicking the strip goes to that sheet.
+    form->PageStrip().setCurrentRow(kFirstPageSheet);
+    EXPECT_EQ(data.CurrentSheet(), kFirstPageSheet);
+    EXPECT_EQ(form->PageLabelText(), "1/2");
+}
+
+TEST_F(LayoutWindow, DroppedUriListIsPlacedAtTheNextIdlePass) {
+    auto form = open();
+    QStringList files;
+    for (int i = 0; i < 8; ++i) {
+        QImage image(20, 15, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 40, 180, 220));
+        files << dir.file(QStringLiteral("旅行 %1 ü.jpg").arg(i));
+        ASSERT_TRUE(image.save(files.back()));
+    }
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    mime.setUrls(urls);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    // Delivered as the drag manager delivers it to the window under the mouse.
+    static_cast<QObject*>(form.get())->event(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(data.SheetCount(), 3);  // nothing yet: the idle pass places them
+    form->IdlePass();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(data.SheetCount(), 4);
+    EXPECT_EQ(form->PageStrip().count(), 4);
+    form->grab().toImage().save(QStringLiteral("/tmp/shots/layout-dropped.png"));
+}
+
+// Run with QT_SCALE_FACTOR=2 (a CTest entry of its own): the site's picture has twice the
+// widget's pixels and the widget keeps the size it has at 1.
+TEST_F(LayoutWindow, HighDensityScreenGetsASharpSite) {
+    auto form = open();
+    TDrawSiteWidget& widget = form->SiteWidget();
+    const qreal ratio = widget.devicePixelRatioF();
+    if (ratio < 1.5) GTEST_SKIP() << "needs QT_SCALE_FACTOR=2";
+    EXPECT_EQ(widget.PixelRatio(), ratio);
+    form->Editor().SetZoom(100);
+    QApplication::processEvents();
+    const QSize screen = widget.Site().Screen().size();
+    EXPECT_NEAR(screen.width(), widget.width() * ratio, ratio);
+    EXPECT_NEAR(screen.height(), widget.height() * ratio, ratio);
+    // At 100 % the A4 face (2100 units) spans 2100 / 254 inches at 96 logical dpi.
+    EXPECT_NEAR(widget.width(), 2100 * 96 / 254, 3);
+    form->Editor().SetAutoScale(true);
+    QApplication::processEvents();
+    form->grab().toImage().save(QStringLiteral("/tmp/shots/layout-scale2.png"));
+}
+
+}  // namespace
