@@ -1,9 +1,12 @@
 #include "editor/LayoutCommands.h"
 
+#include "album/LabelData.h"
 #include "drawing/ActionList.h"
 #include "drawing/DrawObject.h"
 #include "drawing/DrawSite.h"
 #include "drawing/Facets.h"
+#include "drawing/Grid.h"
+#include "drawing/Guide.h"
 #include "drawing/MoveSettings.h"
 #include "editor/EditActions.h"
 #include "editor/LayoutEditor.h"
@@ -164,12 +167,29 @@ void TLayoutCommands::buildMenus() {
             a->setEnabled(any);
         });
     layout->addSeparator();
-    for (const auto& [name, caption] : {std::pair{"grid", msg::gridSettingsCaption()},
-                                        std::pair{"snap:grid", msg::snapToGridCaption()},
-                                        std::pair{"snap:guides", msg::snapToGuidesCaption()}})
-        add(
-            layout, QString::fromLatin1(name), caption, [] {},
-            [](QAction* a) { a->setEnabled(false); });
+    add(
+        layout, QStringLiteral("grid"), msg::gridSettingsCaption(), [] {},
+        [](QAction* a) { a->setEnabled(false); });  // its dialog is not built yet
+    add(
+        layout, QStringLiteral("snap:grid"), msg::snapToGridCaption(),
+        [&e] {
+            if (TGrid* g = e.Data().Grid()) g->Enabled = !g->Enabled;
+        },
+        [&e](QAction* a) {
+            a->setCheckable(true);
+            a->setEnabled(e.Data().Grid() && e.Data().Grid()->Size > 0);
+            a->setChecked(e.Data().Grid() && e.Data().Grid()->Enabled);
+        });
+    add(
+        layout, QStringLiteral("snap:guides"), msg::snapToGuidesCaption(),
+        [&e] {
+            if (TGuide* g = e.Data().Guide()) g->Enabled = !g->Enabled;
+        },
+        [&e](QAction* a) {
+            a->setCheckable(true);
+            a->setEnabled(e.Data().Guide() != nullptr);
+            a->setChecked(e.Data().Guide() && e.Data().Guide()->Enabled);
+        });
     layout->addSeparator();
     auto* moveMenu = layout->addMenu(msg::menuMove());
     add(

@@ -12,7 +12,9 @@
 #include "drawing/DODesigner.h"
 #include "drawing/DOList.h"
 #include "drawing/DrawSite.h"
+#include "drawing/EditorSnap.h"
 #include "drawing/LabelObject.h"
+#include "drawing/UniversalGhost.h"
 #include "editor/LayoutMessages.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/BackImage.h"
@@ -70,17 +72,25 @@ TLayoutEditor::TLayoutEditor(TLabelData& data, TDrawSite& site) : data_(&data), 
         autoScale_ = true;
     RegisterObjectCreator();
     TLOCreator::NewObjectHook() = [this](TDrawObject& o) { onNewObject(o); };
+    installSnap();
 }
 
 TLayoutEditor::~TLayoutEditor() {
     TLOCreator::NewObjectHook() = nullptr;
+    GhostSnapHook() = nullptr;
     TActionList::Instance().Clear();  // its records point at the site's objects
     WriteIntegerSetting(QStringLiteral("DefPhotoWidth"), defaultPhotoSize_.width());
     WriteIntegerSetting(QStringLiteral("DefPhotoHeight"), defaultPhotoSize_.height());
 }
 
+void TLayoutEditor::installSnap() {
+    // Ghosts snap to the document's grid and guides while this editor shows it.
+    if (data_->Grid() && data_->Guide()) InstallEditorSnap(*data_->Grid(), *data_->Guide());
+}
+
 void TLayoutEditor::SetDocument(TLabelData& data) {
     data_ = &data;
+    installSnap();
     ShowSheet();
 }
 

@@ -157,6 +157,7 @@ public:
     void SetCoverDesigned(bool front, bool designed) override;
 
 private:
+    void installSnap();
     void freeObjects(bool keepDesign);
     void addObject(std::unique_ptr<TDrawObject> object);
     void refit();
