@@ -47,6 +47,7 @@ void listPaperExtras(const TPapersV2& papers, int i);
 int runProducts(const ToolCommand& command, const QStringList& args);
 int runPicture(const ToolCommand& command, const QStringList& args);
 int runRender(const ToolCommand& command, const QStringList& args);
+int runContent(const ToolCommand& command, const QStringList& args);
 int runObjects(const ToolCommand& command, const QStringList& args);
 int runJan(const ToolCommand& command, const QStringList& args);
 int runPrint(const ToolCommand& command, const QStringList& args);
