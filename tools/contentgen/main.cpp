@@ -23,6 +23,7 @@
 #include "document/ProductInfo.h"
 #include "drawing/DOList.h"
 #include "imaging/picture/PictureEx.h"
+#include "imaging/picture/SafetyBitmap.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/BackImage.h"
 #include "objects/CoonsDistortion.h"
@@ -384,7 +385,7 @@ void buildCovers(const QString& sources, const QString& data, const TPapersV2& p
             back->SetFaceInfo(info);
             back->SetLogBounds(face);
             const QImage tile = background(l.words[4], l.words.mid(5), QSize(128, 128));
-            back->FillColor()->SetBitmap(tile);
+            back->Image()->SetGraphic(std::make_unique<TSafetyBitmap>(tile));
             back->FillColor()->SetTile(true);
             objects.AddOwned(std::move(back));
         } else if (verb == u"title") {
