@@ -13,6 +13,16 @@ inline QString paperNotFound(const QString& name) {
     return platform::format(QStringLiteral("用紙 %s が見つかりません"), name);
 }
 
+inline QString noSuchGenre(const QString& genre) {
+    return platform::format(QStringLiteral("ジャンル %s はありません"), genre);
+}
+inline QString notContent(const QString& file) {
+    return platform::format(QStringLiteral("%s はこの素材集の素材ではありません"), file);
+}
+inline QString noImageID(const QString& file) {
+    return platform::format(QStringLiteral("%s にはイメージIDがありません"), file);
+}
+
 inline QString driverExtensionUnavailable(const QString& printer) {
     return platform::format(QStringLiteral("プリンタ %s ではドライバ拡張を使えません"), printer);
 }

@@ -4,14 +4,23 @@
 #include "platform/cfb/Engine.h"
 
 #include <chrono>
+#include <cstdlib>
 
 namespace platform::cfb {
 
 namespace {
 
 // Now as a FILETIME: 100 ns units since 1601-01-01 UTC.
+// The time new storages get. A build that sets SOURCE_DATE_EPOCH (seconds since 1970)
+// gets that time instead, so generated files are the same from run to run.
 uint64_t fileTimeNow() {
     using namespace std::chrono;
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
+        char* end = nullptr;
+        const long long seconds = std::strtoll(epoch, &end, 10);
+        if (end && *end == '\0' && seconds >= 0 && seconds < 253402300800LL)
+            return uint64_t(seconds) * 10000000ull + 116444736000000000ull;
+    }
     const auto since1970 =
         duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
     return uint64_t(since1970 / 100) + 116444736000000000ull;

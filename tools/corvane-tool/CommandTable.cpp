@@ -139,6 +139,10 @@ constexpr ToolCommand kCommands[] = {
      runScan},
     {u"decofont", u"decofont ls [DIR] | glyph DIR CHAR OUT.png [--font N]", {}, runDecofont},
     {u"ole", u"ole info FILE.vld --sheet N [--face F]", {}, runOle},
+    {u"content",
+     u"content ls figure|frame|background|illust|cover [--genre G] | find KIND FILE | id FILE | "
+     u"file ID | ids FILE.ids | templates [--paper NAME] [--purpose P]",
+     u"  --data DIR: the folder holding \"Data\" (default: the program's folder)", runContent},
 };
 
 }  // namespace

@@ -51,6 +51,7 @@ int runEnv(const ToolCommand& command, const QStringList& args);
 int runProducts(const ToolCommand& command, const QStringList& args);
 int runPicture(const ToolCommand& command, const QStringList& args);
 int runRender(const ToolCommand& command, const QStringList& args);
+int runContent(const ToolCommand& command, const QStringList& args);
 int runObjects(const ToolCommand& command, const QStringList& args);
 int runJan(const ToolCommand& command, const QStringList& args);
 int runPrint(const ToolCommand& command, const QStringList& args);
