@@ -29,9 +29,15 @@ int crossing(const Edge& e, int y) {
 }  // namespace
 
 Contour toSubPixel(const Contour& pixels) {
+    // A hostile shape far off the picture may name points beyond the sub-pixel range;
+    // they are kept within 2^26 pixels, far outside any picture, so that the products of
+    // the row scan stay within 64 bits.
+    constexpr int kFar = 1 << 26;
     Contour out;
     out.reserve(pixels.size());
-    for (QPoint p : pixels) out.emplace_back(p.x() * kSubPixel, p.y() * kSubPixel);
+    for (QPoint p : pixels)
+        out.emplace_back(std::clamp(p.x(), -kFar, kFar) * kSubPixel,
+                         std::clamp(p.y(), -kFar, kFar) * kSubPixel);
     return out;
 }
 

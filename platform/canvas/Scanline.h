@@ -17,6 +17,7 @@ using Contour = std::vector<QPoint>;  // closed implicitly
 
 // Vertices of contours given to scanPolygons are in 1/16 pixel.
 constexpr int kSubPixel = 16;
+// Whole pixels to sub-pixels; points beyond 2^26 pixels are clamped to that distance.
 Contour toSubPixel(const Contour& pixels);
 
 // Calls `span(y, x0, x1)` for the pixels x0 <= x < x1 of row y covered by the polygons,
