@@ -3,6 +3,7 @@
 #include "album/AlbumClasses.h"
 #include "drawing/DrawObjectClasses.h"
 #include "drawing/GhostDesigners.h"
+#include "editor/PropertyDesigner.h"
 #include "imaging/picture/GraphicRegistry.h"
 #include "imaging/picture/TemporaryPicture.h"
 #include "objects/AlbumPhoto.h"
@@ -28,5 +29,6 @@ void RegisterProgramClasses() {
         // The ghost designers first: the creator and the property editors take precedence.
         RegisterGhostDesigners();
         RegisterObjectCreator();
+        RegisterPropertyEditors();
     });
 }
