@@ -111,7 +111,6 @@ private:
     void handles(QJsonObject& result);
     void move(const QStringList& words, QJsonObject& result);
     void ghostState(QJsonObject& result);
-
     // The layout window's verbs.
     void sheet(const QStringList& words, QJsonObject& result);
     void page(const QString& what, QJsonObject& result);
@@ -430,6 +429,7 @@ void TEditRun::move(const QStringList& words, QJsonObject& result) {
     result.insert("phased", s.Phased);
     result.insert("step", s.StepAngle);
 }
+
 void TEditRun::sheetState(QJsonObject& result) {
     TLabelData& data = editor_.Data();
     result.insert("sheet", data.CurrentSheet());
@@ -440,208 +440,180 @@ void TEditRun::sheetState(QJsonObject& result) {
         if (auto* p = dynamic_cast<TLOAlbumPhoto*>(o)) {
             ++frames;
             filled += !p->IsEmptyFrame();
-            result.insert("frames", frames);
-            result.insert("filled", filled);
+        }
+    result.insert("frames", frames);
+    result.insert("filled", filled);
+}
 
-            void TEditRun::sheet(const QStringList& words, QJsonObject& result) {
-                bool ok = false;
-                const int n = words[1].toInt(&ok);
-                if (!ok || n < 0 || n >= editor_.Data().SheetCount()) badOption(words[1]);
-                editor_.GoToSheet(n);
-                sheetState(result);
+void TEditRun::sheet(const QStringList& words, QJsonObject& result) {
+    bool ok = false;
+    const int n = words[1].toInt(&ok);
+    if (!ok || n < 0 || n >= editor_.Data().SheetCount()) badOption(words[1]);
+    editor_.GoToSheet(n);
+    sheetState(result);
+}
 
-                void TEditRun::page(const QString& what, QJsonObject& result) {
-                    bool done = false;
-                    if (what == u"insert") {
-                        result.insert("enabled", editor_.CanInsertPage());
-                        done = editor_.InsertPage();
-                    } else if (what == u"delete") {
-                        result.insert("enabled", editor_.CanDeletePage());
-                        done = editor_.DeletePage();
-                        result.insert("done", done);
+void TEditRun::page(const QString& what, QJsonObject& result) {
+    bool done = false;
+    if (what == u"insert") {
+        result.insert("enabled", editor_.CanInsertPage());
+        done = editor_.InsertPage();
+    } else if (what == u"delete") {
+        result.insert("enabled", editor_.CanDeletePage());
+        done = editor_.DeletePage();
+    } else {
+        badOption(what);
+    }
+    result.insert("done", done);
+    sheetState(result);
+}
 
-                        void TEditRun::zoom(const QString& what, QJsonObject& result) {
-                            bool done = true;
-                            if (what == u"in") {
-                                done = editor_.ZoomIn();
-                            } else if (what == u"out") {
-                                done = editor_.ZoomOut();
-                            } else if (what == u"auto") {
-                                editor_.SetViewSize(
-                                    {1000, 700});  // a window's visible area, in pixels
-                                editor_.SetAutoScale(true);
-                                bool ok = false;
-                                const int z = what.toInt(&ok);
-                                if (!ok || z < 25 || z > 400) badOption(what);
-                                editor_.SetZoom(z);
-                                result.insert("zoom", editor_.Zoom());
-                                result.insert("auto", editor_.AutoScale());
+void TEditRun::zoom(const QString& what, QJsonObject& result) {
+    bool done = true;
+    if (what == u"in") {
+        done = editor_.ZoomIn();
+    } else if (what == u"out") {
+        done = editor_.ZoomOut();
+    } else if (what == u"auto") {
+        editor_.SetViewSize({1000, 700});  // a window's visible area, in pixels
+        editor_.SetAutoScale(true);
+    } else {
+        bool ok = false;
+        const int z = what.toInt(&ok);
+        if (!ok || z < 25 || z > 400) badOption(what);
+        editor_.SetZoom(z);
+    }
+    result.insert("done", done);
+    result.insert("zoom", editor_.Zoom());
+    result.insert("auto", editor_.AutoScale());
+}
 
-                                void TEditRun::photoSize(const QStringList& words,
-                                                         QJsonObject& result) {
-                                    const QString& what = words[0];
-                                    if (what == u"same") {
-                                        done = editor_.SameSize();
-                                    } else if (what == u"default") {
-                                        done = editor_.UseDefaultSize();
-                                    } else if (what == u"register") {
-                                        done = editor_.RegisterDefaultSize();
-                                    } else if (what == u"full") {
-                                        done = editor_.FullSize();
-                                    } else if (what == u"number" && words.size() == 2) {
-                                        const QStringList wh = words[1].split(QLatin1Char(','));
-                                        bool okW = false, okH = false;
-                                        const int w = wh.value(0).toInt(&okW);
-                                        const int h = wh.value(1).toInt(&okH);
-                                        if (wh.size() != 2 || !okW || !okH) badOption(words[1]);
-                                        done = editor_.SetFrameSize(w, h);
-                                        const QSize d = editor_.DefaultPhotoSize();
-                                        result.insert("default", QJsonArray{d.width(), d.height()});
-                                        QJsonArray frames;
-                                        for (TDrawObject* o : editor_.SelectedFrames())
-                                            frames.append(rectJson(o->GetBounds()));
-                                        result.insert("selected", frames);
+void TEditRun::photoSize(const QStringList& words, QJsonObject& result) {
+    const QString& what = words[0];
+    bool done = false;
+    if (what == u"same") {
+        done = editor_.SameSize();
+    } else if (what == u"default") {
+        done = editor_.UseDefaultSize();
+    } else if (what == u"register") {
+        done = editor_.RegisterDefaultSize();
+    } else if (what == u"full") {
+        done = editor_.FullSize();
+    } else if (what == u"number" && words.size() == 2) {
+        const QStringList wh = words[1].split(QLatin1Char(','));
+        bool okW = false, okH = false;
+        const int w = wh.value(0).toInt(&okW);
+        const int h = wh.value(1).toInt(&okH);
+        if (wh.size() != 2 || !okW || !okH) badOption(words[1]);
+        done = editor_.SetFrameSize(w, h);
+    } else {
+        badOption(what);
+    }
+    result.insert("done", done);
+    const QSize d = editor_.DefaultPhotoSize();
+    result.insert("default", QJsonArray{d.width(), d.height()});
+    QJsonArray frames;
+    for (TDrawObject* o : editor_.SelectedFrames()) frames.append(rectJson(o->GetBounds()));
+    result.insert("selected", frames);
+}
 
-                                        void TEditRun::drop(const QStringList& files,
-                                                            QJsonObject& result) {
-                                            QList<QUrl> urls;
-                                            for (const QString& f : files)
-                                                urls << QUrl::fromUserInput(f, QDir::currentPath());
-                                            const QStringList local =
-                                                TLayoutEditor::LocalFiles(urls);
-                                            result.insert("taken", editor_.TakeDroppedFiles(local)
-                                                                       ? int(local.size())
-                                                                       : 0);
-                                            editor_.Idle();
+void TEditRun::drop(const QStringList& files, QJsonObject& result) {
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromUserInput(f, QDir::currentPath());
+    const QStringList local = TLayoutEditor::LocalFiles(urls);
+    result.insert("taken", editor_.TakeDroppedFiles(local) ? int(local.size()) : 0);
+    editor_.Idle();
+    sheetState(result);
+}
 
-                                            void TEditRun::status(const QString& at,
-                                                                  QJsonObject& result) {
-                                                const QStringList xy = at.split(QLatin1Char(','));
-                                                const int x = xy.value(0).toInt(&okX);
-                                                const int y = xy.value(1).toInt(&okY);
-                                                if (xy.size() != 2 || !okX || !okY) badOption(at);
-                                                QJsonArray panels;
-                                                for (const QString& t : editor_.StatusTexts({x, y}))
-                                                    panels.append(t);
-                                                result.insert("panels", panels);
+void TEditRun::status(const QString& at, QJsonObject& result) {
+    const QStringList xy = at.split(QLatin1Char(','));
+    bool okX = false, okY = false;
+    const int x = xy.value(0).toInt(&okX);
+    const int y = xy.value(1).toInt(&okY);
+    if (xy.size() != 2 || !okX || !okY) badOption(at);
+    QJsonArray panels;
+    for (const QString& t : editor_.StatusTexts({x, y})) panels.append(t);
+    result.insert("panels", panels);
+    result.insert("label", editor_.PageLabel());
+}
 
-                                            }  // namespace
+}  // namespace
 
-                                            int runEdit(const ToolCommand& command,
-                                                        const QStringList& args) {
-                                                QCommandLineParser parser;
-                                                const QCommandLineOption sheetOpt(
-                                                    QStringLiteral("sheet"), QString(),
-                                                    QStringLiteral("N"));
-                                                const QCommandLineOption faceOpt(
-                                                    QStringLiteral("face"), QString(),
-                                                    QStringLiteral("F"));
-                                                const QCommandLineOption answerOpt(
-                                                    QStringLiteral("answer"), QString(),
-                                                    QStringLiteral("A"));
-                                                const QCommandLineOption clipOpt(
-                                                    QStringLiteral("clipboard-text"), QString(),
-                                                    QStringLiteral("T"));
-                                                const QCommandLineOption saveOpt(
-                                                    QStringLiteral("save"));
-                                                parser.addOptions({sheetOpt, faceOpt, answerOpt,
-                                                                   clipOpt, saveOpt});
-                                                if (!parseCommandLine(parser, command, args))
-                                                    return usageError(command);
-                                                const QStringList words =
-                                                    parser.positionalArguments();
-                                                if (words.size() != 2) return usageError(command);
-                                                bool ok = true;
-                                                const int sheet =
-                                                    parser.isSet(sheetOpt)
-                                                        ? parser.value(sheetOpt).toInt(&ok)
-                                                        : 0;
-                                                bool okFace = true;
-                                                const int face =
-                                                    parser.isSet(faceOpt)
-                                                        ? parser.value(faceOpt).toInt(&okFace)
-                                                        : 0;
-                                                const QString answer = parser.value(answerOpt);
-                                                if (!ok || !okFace || sheet < 0 || face < 0 ||
-                                                    (parser.isSet(answerOpt) && answer != u"yes" &&
-                                                     answer != u"no"))
-                                                    return usageError(command);
+int runEdit(const ToolCommand& command, const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption sheetOpt(QStringLiteral("sheet"), QString(), QStringLiteral("N"));
+    const QCommandLineOption faceOpt(QStringLiteral("face"), QString(), QStringLiteral("F"));
+    const QCommandLineOption answerOpt(QStringLiteral("answer"), QString(), QStringLiteral("A"));
+    const QCommandLineOption clipOpt(QStringLiteral("clipboard-text"), QString(),
+                                     QStringLiteral("T"));
+    const QCommandLineOption saveOpt(QStringLiteral("save"));
+    parser.addOptions({sheetOpt, faceOpt, answerOpt, clipOpt, saveOpt});
+    if (!parseCommandLine(parser, command, args)) return usageError(command);
+    const QStringList words = parser.positionalArguments();
+    if (words.size() != 2) return usageError(command);
+    bool ok = true;
+    const int sheet = parser.isSet(sheetOpt) ? parser.value(sheetOpt).toInt(&ok) : 0;
+    bool okFace = true;
+    const int face = parser.isSet(faceOpt) ? parser.value(faceOpt).toInt(&okFace) : 0;
+    const QString answer = parser.value(answerOpt);
+    if (!ok || !okFace || sheet < 0 || face < 0 ||
+        (parser.isSet(answerOpt) && answer != u"yes" && answer != u"no"))
+        return usageError(command);
 
-                                                const QString fileName = words[0];
-                                                TdataMain& module = toolDataModule();
-                                                const std::unique_ptr<TLabelData> data =
-                                                    openAlbum(fileName);
-                                                data->SelectSheet(sheet);
-                                                const TRect faceRect =
-                                                    data->SheetPaper().GetFaceRect(face);
+    const QString fileName = words[0];
+    TdataMain& module = toolDataModule();
+    const std::unique_ptr<TLabelData> data = openAlbum(fileName);
+    data->SelectSheet(sheet);
+    const TRect faceRect = data->SheetPaper().GetFaceRect(face);
 
-                                                QStringList asked;
-                                                module.Frame().OnMessageBox =
-                                                    [&](const QString& text,
-                                                        const TMsgDlgButtons& buttons, int, int) {
-                                                        asked << text;
-                                                        const TMsgDlgBtn yes =
-                                                            buttons.empty() ? mbOK
-                                                                            : buttons.front();
-                                                        return answer == u"no" && buttons.size() > 1
-                                                                   ? buttons[1]
-                                                                   : yes;
-                                                    };
-                                                if (parser.isSet(clipOpt))
-                                                    QGuiApplication::clipboard()->setText(
-                                                        parser.value(clipOpt));
+    QStringList asked;
+    module.Frame().OnMessageBox = [&](const QString& text, const TMsgDlgButtons& buttons, int,
+                                      int) {
+        asked << text;
+        const TMsgDlgBtn yes = buttons.empty() ? mbOK : buttons.front();
+        return answer == u"no" && buttons.size() > 1 ? buttons[1] : yes;
+    };
+    if (parser.isSet(clipOpt)) QGuiApplication::clipboard()->setText(parser.value(clipOpt));
 
-                                                TDrawSite site;
-                                                site.Scaler().SetUnitDPI(254);
-                                                site.SetLogSize(faceRect.Width(),
-                                                                faceRect.Height());
-                                                {
-                                                    TDOList list;
-                                                    data->LoadFaceObjects(face,
-                                                                          list);  // back-most first
-                                                    for (auto& o : list.TakeOwned())
-                                                        site.InsertObject(std::move(o));
-                                                    list.Clear();
-                                                }
-                                                site.SetModified(false);
-                                                TActionList& history = TActionList::Instance();
-                                                history.Clear();
-                                                history.SetRepeatEnabled(false);
-                                                RegisterGhostDesigners();
-                                                TDODesignerRegistration designer(
-                                                    std::make_shared<TToolDesigner>());
-                                                // The layout window's own verbs work on the same
-                                                // site.
-                                                TLayoutEditor editor(*data, site);
-                                                // Above one pixel per unit, so that a logical point
-                                                // survives the trip through pixels.
-                                                editor.SetZoom(300);
+    TDrawSite site;
+    site.Scaler().SetUnitDPI(254);
+    site.SetLogSize(faceRect.Width(), faceRect.Height());
+    {
+        TDOList list;
+        data->LoadFaceObjects(face, list);  // back-most first
+        for (auto& o : list.TakeOwned()) site.InsertObject(std::move(o));
+        list.Clear();
+    }
+    site.SetModified(false);
+    TActionList& history = TActionList::Instance();
+    history.Clear();
+    history.SetRepeatEnabled(false);
+    RegisterGhostDesigners();
+    TDODesignerRegistration designer(std::make_shared<TToolDesigner>());
+    // The layout window's own verbs work on the same site.
+    TLayoutEditor editor(*data, site);
+    // Above one pixel per unit, so that a logical point survives the trip through pixels.
+    editor.SetZoom(300);
 
-                                                TEditRun runner(site, editor, asked);
-                                                if (words[1] == u"-") {
-                                                    QTextStream in(stdin);
-                                                    while (!in.atEnd())
-                                                        runner.run(in.readLine().trimmed());
-                                                } else {
-                                                    QFile script(words[1]);
-                                                    if (!script.open(QIODevice::ReadOnly))
-                                                        throw Exception(
-                                                            msg::cannotOpenFile(words[1]));
-                                                    for (const QByteArray& line :
-                                                         script.readAll().split('\n'))
-                                                        runner.run(
-                                                            QString::fromUtf8(line).trimmed());
-                                                }
-                                                history.Clear();  // before the site's objects go
-                                                if (parser.isSet(saveOpt)) {
-                                                    TDOList list;
-                                                    site.CollectObjects(list,
-                                                                        false);  // front-most first
-                                                    for (int i = list.Count() - 1; i >= 0; --i)
-                                                        if (list[i]->LayerGroup() == -50)
-                                                            list.Delete(i);  // the paper's design
-                                                    data->SaveFaceObjects(face, list);
-                                                    saveAlbum(*data, fileName);
-                                                }
-                                                return 0;
-                                            }
+    TEditRun runner(site, editor, asked);
+    if (words[1] == u"-") {
+        QTextStream in(stdin);
+        while (!in.atEnd()) runner.run(in.readLine().trimmed());
+    } else {
+        QFile script(words[1]);
+        if (!script.open(QIODevice::ReadOnly)) throw Exception(msg::cannotOpenFile(words[1]));
+        for (const QByteArray& line : script.readAll().split('\n'))
+            runner.run(QString::fromUtf8(line).trimmed());
+    }
+    history.Clear();  // before the site's objects go
+    if (parser.isSet(saveOpt)) {
+        TDOList list;
+        site.CollectObjects(list, false);  // front-most first
+        for (int i = list.Count() - 1; i >= 0; --i)
+            if (list[i]->LayerGroup() == -50) list.Delete(i);  // the paper's design
+        data->SaveFaceObjects(face, list);
+        saveAlbum(*data, fileName);
+    }
+    return 0;
+}
