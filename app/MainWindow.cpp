@@ -16,6 +16,7 @@
 #include "app/frame/Messages.h"
 #include "app/frame/Version.h"
 #include "editor/EnvironmentDialog.h"
+#include "editor/LayoutMessages.h"
 #include "editor/LayoutPanel.h"
 #include "editor/PaperUpdateDialog.h"
 #include "paper/ExtraPaperInfo.h"
@@ -303,7 +304,7 @@ void TfrmMain::buildMenus() {
     file->addSeparator();
     add(file, msg::exitCommand(), [this] { ExitCommand(); });
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    QMenu* view = menuBar()->addMenu(msg::menuView());
     add(view, QStringLiteral("スタートメニュー(&W)..."),
         [this] { EnterMode(TMainMode::StartMenu); });
     add(view, QStringLiteral("用紙選択(&P)"), [this] { EnterMode(TMainMode::PaperSelect); });

@@ -242,13 +242,13 @@ TEST_F(MainWindow, NoBeforeTheStartMenuDiscardsTheChanges) {
     EXPECT_FALSE(w.ModeBar()->isVisibleTo(&w));
 }
 
-TEST_F(MainWindow, LaterCommandsAreShownDisabled) {
+TEST_F(MainWindow, SettingsCommandsAndShortcuts) {
     TfrmMain w(*data);
     for (const char* name : {"環境設定(&E)...", "用紙情報の更新(&U)..."}) {
         QAction* a = w.Command(QString::fromUtf8(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isVisible());
-        EXPECT_FALSE(a->isEnabled());
+        EXPECT_TRUE(a->isEnabled());
     }
     EXPECT_EQ(w.Command("新規作成(&N)...")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     EXPECT_EQ(w.Command("保存(&S)")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -379,6 +379,9 @@ TEST_F(MainWindow, NewLayoutSaveAndOpenAgain) {
         EXPECT_EQ(d.CurrentSheet(), kFirstPageSheet);
         EXPECT_EQ(d.SheetPaper().PaperName(), kAlbumPaper);
         putText(d, "夏の旅");
+        // The panel shows the face again, text included, and writes it back on Save.
+        w.LayoutPanel()->ShowDocument(d);
+        w.LayoutPanel()->SetHoldsEdits(true);
         answerSaveDialog(w, file);
         w.Command("保存(&S)")->trigger();
         ASSERT_TRUE(QFile::exists(file));

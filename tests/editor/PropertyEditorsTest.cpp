@@ -85,6 +85,13 @@ private:
     TAppFrame frame_;
 };
 
+// Objects on the site (a selected object's handles are controls too).
+int objectCount(TDrawSite& site) {
+    TDOList list;
+    site.CollectObjects(list, false);
+    return list.Count();
+}
+
 }  // namespace
 
 TEST(PropertyModels, TextReadsAndWritesTheObject) {
@@ -361,7 +368,7 @@ TEST(PropertyDesigner, InsertCommandsOpenTheDialogBeforePlacing) {
         EXPECT_TRUE(TDODesignerList::Instance().CreateObject(&site, QStringLiteral("TLOText")));
         EXPECT_EQ(driver.titles.size(), 1);
     }
-    ASSERT_EQ(site.ControlCount(), 1);
+    ASSERT_EQ(objectCount(site), 1);
     EXPECT_EQ(history.Count(), 1);
     TDOList placed;
     site.CollectObjects(placed, true);
@@ -382,7 +389,7 @@ TEST(PropertyDesigner, InsertCommandsOpenTheDialogBeforePlacing) {
                 TDODesignerList::Instance().CreateObject(&site, QString::fromLatin1(name)));
         EXPECT_EQ(driver.shown, 4);
     }
-    EXPECT_EQ(site.ControlCount(), 1);
+    EXPECT_EQ(objectCount(site), 1);
 
     // A placed object is edited through the same designer: cancel leaves it alone.
     {
