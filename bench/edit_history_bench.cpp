@@ -2,68 +2,26 @@
 // move of the four selected photos and undoing it (undo copies share the photos' JPEG
 // bytes and display pictures: nothing is decoded), the memory each such step keeps, and
 // refreshing 40 commands at idle.
+#include "bench/BenchFace.h"
 #include "bench/ProcessMemory.h"
 #include "drawing/ActionList.h"
 #include "drawing/DrawObjectClasses.h"
 #include "drawing/DrawSite.h"
 #include "drawing/EditCommandSet.h"
-#include "imaging/picture/JpegImage.h"
-#include "objects/AlbumPhoto.h"
-#include "objects/LOWizardText.h"
-#include "objects/PhotoImageData.h"
 #include "objects/TextObjectClasses.h"
 #include "objects/TextSplit.h"
 
 #include <benchmark/benchmark.h>
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
 
 namespace {
 
-QByteArray jpeg12mp() {
-    static const QByteArray bytes = [] {
-        QImage p(4000, 3000, QImage::Format_RGB32);
-        for (int y = 0; y < p.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(p.scanLine(y));
-            for (int x = 0; x < p.width(); ++x) line[x] = qRgb(x % 251, y % 241, (x ^ y) & 255);
-        }
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        p.save(&buffer, "JPG", 85);
-        return out;
-    }();
-    return bytes;
-}
-
 struct Face {
     Face() {
-        site.Scaler().SetUnitDPI(254);
-        site.SetLogSize(2970, 2100);
-        for (int i = 0; i < 46; ++i) {
-            auto t = std::make_unique<TLOWizardText>();
-            t->SetLines({QStringLiteral("文字 %1").arg(i), QStringLiteral("二行目")});
-            const int x = (i % 8) * 350, y = (i / 8) * 300;
-            t->SetLogBounds({x, y, x + 300, y + 200});
-            site.InsertObject(std::move(t));
-        }
-        for (int i = 0; i < 4; ++i) {
-            auto photo = std::make_unique<TLOAlbumPhoto>();
-            photo->SetLogBounds({100 + i * 700, 1500, 700 + i * 700, 2000});
-            auto jpeg = std::make_unique<TSafetyJPEGImage>();
-            jpeg->SetBytes(jpeg12mp());
-            photo->PhotoImageObj()->Picture()->SetGraphic(std::move(jpeg));
-            photo->EnsureDisplayed();  // as the editor has shown it
-            photos.push_back(static_cast<TLOAlbumPhoto*>(site.InsertObject(std::move(photo))));
-        }
+        photos = FillBenchFace(site, true);
         for (TLOAlbumPhoto* p : photos) p->SetSelected(true);
     }
-    int builds() const {
-        int n = 0;
-        for (const TLOAlbumPhoto* p : photos) n += p->DisplayedBuilds();
-        return n;
-    }
+    int builds() const { return BenchDisplayedBuilds(photos); }
     // One step: the four photos moved, as one group of change records.
     void recordMove(int dx) {
         TActionList::Instance().BeginGroup(QStringLiteral("移動"));

@@ -2,59 +2,22 @@
 // site: press to the first outlines (the ghosts' copies share the pictures; nothing is
 // decoded), each mouse move (outlines only, no object repainted) and the release with the
 // repaint of the site.
+#include "bench/BenchFace.h"
 #include "drawing/ActionList.h"
 #include "drawing/DrawObjectClasses.h"
 #include "drawing/DrawSite.h"
 #include "drawing/DrawSiteWidget.h"
 #include "drawing/GhostDesigners.h"
-#include "imaging/picture/JpegImage.h"
-#include "objects/AlbumPhoto.h"
-#include "objects/LOWizardText.h"
-#include "objects/PhotoImageData.h"
 #include "objects/TextObjectClasses.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 
 namespace {
 
-QByteArray jpeg12mp() {
-    static const QByteArray bytes = [] {
-        QImage p(4000, 3000, QImage::Format_RGB32);
-        for (int y = 0; y < p.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(p.scanLine(y));
-            for (int x = 0; x < p.width(); ++x) line[x] = qRgb(x % 251, y % 241, (x ^ y) & 255);
-        }
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        p.save(&buffer, "JPG", 85);
-        return out;
-    }();
-    return bytes;
-}
-
 struct Face {
     Face() {
-        site.Scaler().SetUnitDPI(254);
-        site.SetLogSize(2970, 2100);
-        for (int i = 0; i < 46; ++i) {
-            auto t = std::make_unique<TLOWizardText>();
-            t->SetLines({QStringLiteral("文字 %1").arg(i), QStringLiteral("二行目")});
-            const int x = (i % 8) * 350, y = (i / 8) * 300;
-            t->SetLogBounds({x, y, x + 300, y + 200});
-            site.InsertObject(std::move(t));
-        }
-        for (int i = 0; i < 4; ++i) {
-            auto photo = std::make_unique<TLOAlbumPhoto>();
-            photo->SetLogBounds({100 + i * 700, 1500, 700 + i * 700, 2000});
-            auto jpeg = std::make_unique<TSafetyJPEGImage>();
-            jpeg->SetBytes(jpeg12mp());
-            photo->PhotoImageObj()->Picture()->SetGraphic(std::move(jpeg));
-            photos.push_back(static_cast<TLOAlbumPhoto*>(site.InsertObject(std::move(photo))));
-        }
+        photos = FillBenchFace(site, false);
         widget.resize(site.Width(), site.Height());
         widget.show();
         repaint();  // as the editor has shown it
@@ -64,11 +27,7 @@ struct Face {
         press = site.LogToDev({400, 1750});
     }
     void repaint() { site.PaintWindow({0, 0, site.Width(), site.Height()}); }
-    int builds() const {
-        int n = 0;
-        for (const TLOAlbumPhoto* p : photos) n += p->DisplayedBuilds();
-        return n;
-    }
+    int builds() const { return BenchDisplayedBuilds(photos); }
 
     TDrawSiteWidget widget;
     TDrawSite& site = widget.Site();
