@@ -35,5 +35,26 @@ QString badFaceListStream(const QString& streamName) {
 QString unsetCompany() {
     return QStringLiteral("未設定");
 }
+QString userPaperName(int number) {
+    return platform::format(QStringLiteral("ユーザー用紙%d"), number);
+}
+QString otherSheet() {
+    return QStringLiteral("その他");
+}
+QString enterPaperName() {
+    return QStringLiteral("用紙名を入力してください");
+}
+QString enterMakerName() {
+    return QStringLiteral("メーカー名を入力してください");
+}
+QString enterPaperGroup() {
+    return QStringLiteral("用紙の用途を入力してください");
+}
+QString paperNameExists() {
+    return QStringLiteral("この用紙名は、すでに登録されています");
+}
+QString paperNameNotStorable() {
+    return QStringLiteral("用紙名に登録できない文字が含まれています");
+}
 
 }  // namespace msg

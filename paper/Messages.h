@@ -26,4 +26,14 @@ QString badFaceListStream(const QString& streamName);
 // The company of papers without a paper extra.
 QString unsetCompany();
 
+// The paper editor.
+QString userPaperName(int number);  // the proposed name of a new paper
+QString otherSheet();               // the sheet entry of a size no printer paper has
+QString enterPaperName();
+QString enterMakerName();
+QString enterPaperGroup();
+QString paperNameExists();
+// A paper name with characters the catalogue cannot store.
+QString paperNameNotStorable();
+
 }  // namespace msg

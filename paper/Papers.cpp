@@ -123,6 +123,10 @@ QString TPapers::DamageReport() const {
     return lines.join(u'\n');
 }
 
+void TPapers::Save() {
+    if (IsOpen() && !readOnly_ && storage_->ChangedSinceSnapshot()) storage_->SaveTo(fileName_);
+}
+
 void TPapers::Close() {
     if (!IsOpen()) return;
     if (!readOnly_ && storage_->ChangedSinceSnapshot()) storage_->SaveTo(fileName_);

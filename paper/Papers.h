@@ -44,6 +44,9 @@ public:
     // Writes the working copy back when needed, then frees everything. When writing
     // fails the error propagates and the catalogue stays open with its changes.
     virtual void Close();
+    // Writes the working copy back as Close does, and stays open: a change survives the
+    // program even when it ends without closing the catalogue.
+    void Save();
     bool IsOpen() const { return storage_ != nullptr; }
     const QString& FileName() const { return fileName_; }
     bool ReadOnly() const { return readOnly_; }

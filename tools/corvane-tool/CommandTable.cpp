@@ -60,7 +60,10 @@ constexpr ToolCommand kCommands[] = {
      u"CATALOGUE UPDATE.ppr | companies CATALOGUE | match CATALOGUE NAME [--group GROUP] [--user] "
      u"| design CATALOGUE PAPER ALBUM.vld | check-update [--url U] [--proxy HOST:PORT|direct "
      u"[--proxy-user U --proxy-password P]] | fetch-update CATALOGUE [same options] | unpack "
-     u"IN.ppz OUT.ppr",
+     u"IN.ppz OUT.ppr | propose-name CATALOGUE | register CATALOGUE MODEL --name N --group G "
+     u"--maker M --size WxH (--grid CxR [--face WxH] [--offset L,T] [--gap R,B] | --free "
+     u"L,T,W,H...) [--purpose P] [--shape S] [--photo-size S] [--allow-overlap] | edit CATALOGUE "
+     u"NAME [same options, all optional]",
      {},
      runPapers},
     {u"products", u"products [FILE.cdb]", {}, runProducts},

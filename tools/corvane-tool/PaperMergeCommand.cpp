@@ -156,6 +156,7 @@ int runPapersSubcommand(const ToolCommand& command, const QStringList& commandAr
     const QString sub = commandArgs.value(0);
     if (sub == u"match") return runMatch(command, commandArgs);
     if (isPaperUpdateSubcommand(sub)) return runPaperUpdateCommand(command, commandArgs);
+    if (isPaperEditSubcommand(sub)) return runPaperEditCommand(command, commandArgs);
     const auto words = plainArguments(command, commandArgs);
     if (!words) return usageError(command);
     const QStringList args = words->mid(1);
@@ -170,7 +171,7 @@ int runPapersSubcommand(const ToolCommand& command, const QStringList& commandAr
 bool isPapersSubcommand(const QString& word) {
     return QStringList{"export", "import", "update", "companies", "match", "design"}.contains(
                word) ||
-           isPaperUpdateSubcommand(word);
+           isPaperUpdateSubcommand(word) || isPaperEditSubcommand(word);
 }
 
 void listPaperExtras(const TPapersV2& papers, int i) {

@@ -44,6 +44,9 @@ bool isPapersSubcommand(const QString& word);
 int runPapersSubcommand(const ToolCommand& command, const QStringList& args);
 // The lines of `papers FILE --extras` below paper `i`: one per extra it has.
 void listPaperExtras(const TPapersV2& papers, int i);
+// papers propose-name / register / edit (PaperEditCommand.cpp).
+bool isPaperEditSubcommand(const QString& word);
+int runPaperEditCommand(const ToolCommand& command, const QStringList& args);
 // papers check-update / fetch-update / unpack (UpdateCommand.cpp).
 bool isPaperUpdateSubcommand(const QString& word);
 int runPaperUpdateCommand(const ToolCommand& command, const QStringList& args);
