@@ -7,6 +7,7 @@
 #include "tests/app/FrameFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -186,6 +187,40 @@ TEST_F(PaperEditorWindow, TheGridPreviewFollowsTheFieldsUpToNinetyNineByNinetyNi
         if (const QByteArray shots = qgetenv("VELLUMO_SHOT_DIR"); !shots.isEmpty())
             grid.save(QString::fromLocal8Bit(shots) + QStringLiteral("/paper_editor_grid.png"));
         EXPECT_EQ(d.Model().CheckPage3().kind, TFaceCheck::Passed);
+    });
+}
+
+TEST_F(PaperEditorWindow, FreeFacesMoveWithTheMouseUnlessMovingIsOff) {
+    runWith({}, [](TPaperEditorDialog& d) {
+        d.NextButton()->click();
+        d.FreeChoice()->setChecked(true);
+        d.NextButton()->click();
+        ASSERT_EQ(d.CurrentPage(), TPaperEditorDialog::FreePage);
+        TDrawSite& site = d.FreeSite()->Site();
+        const TRect before = d.Model().FreePage().GetFaceRect(0);
+        auto drag = [&site](QPoint fromLog, QPoint byLog) {
+            const QPoint from = site.LogToDev(fromLog), to = site.LogToDev(fromLog + byLog);
+            site.MouseDown(Qt::LeftButton, {}, from);
+            site.MouseMove({}, (from + to) / 2);
+            site.MouseMove({}, to);
+            site.MouseUp(Qt::LeftButton, {}, to);
+        };
+        const QPoint centre((before.Left + before.Right) / 2, (before.Top + before.Bottom) / 2);
+        drag(centre, {-300, 200});
+        const TRect moved = d.Model().FreePage().GetFaceRect(0);
+        EXPECT_EQ(moved.Width(), before.Width());
+        EXPECT_NEAR(moved.Left, before.Left - 300, 20);
+        EXPECT_NEAR(moved.Top, before.Top + 200, 20);
+        // The fields follow the face.
+        EXPECT_EQ(d.LeftEdit()->text(), FormatMillimetres(moved.Left));
+        // "マウス移動禁止": a press starts nothing.
+        auto* noMouse = d.findChild<QCheckBox*>();
+        for (auto* box : d.findChildren<QCheckBox*>())
+            if (box->text() == "マウス移動禁止") noMouse = box;
+        ASSERT_TRUE(noMouse);
+        noMouse->setChecked(true);
+        drag({(moved.Left + moved.Right) / 2, (moved.Top + moved.Bottom) / 2}, {300, 0});
+        EXPECT_EQ(d.Model().FreePage().GetFaceRect(0), moved);
     });
 }
 
