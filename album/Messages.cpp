@@ -25,6 +25,10 @@ QString noPhotoFramesForFill() {
     return QStringLiteral("写真枠の無いページでは一括貼込は実行できません");
 }
 
+QString documentFieldsStep() {
+    return QStringLiteral("製品・作成者情報の反映");
+}
+
 QString sequenceWaitCaption() {
     return QStringLiteral("処理中です。少しお待ちください．．．");
 }

@@ -18,6 +18,8 @@ QString noPhotoFramesForFill();
 // The waiting window's caption and its stop button.
 QString sequenceWaitCaption();
 QString sequenceStop();
+// The edit step of texts that took the lines of an edited product or creator record.
+QString documentFieldsStep();
 // "表紙デザインの選択をすると、現在の表紙ページに上書きされます。\r\nよろしいですか？"
 QString overwriteCoverQuestion();
 

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "album/DocumentFields.h"
 #include "album/LabelData.h"
 #include "album/Messages.h"
 #include "album/NewAlbum.h"
@@ -7,9 +8,11 @@
 #include "album/WorkingCopies.h"
 #include "app/CommandLine.h"
 #include "app/DataMain.h"
+#include "app/DocumentInfo.h"
 #include "app/ExportPicture.h"
 #include "app/Messages.h"
 #include "app/SampleChooser.h"
+#include "app/SpecialMenu.h"
 #include "app/StartMenu.h"
 #include "app/UserPapers.h"
 #include "app/frame/IdleNotifier.h"
@@ -291,6 +294,7 @@ void TfrmMain::buildMenus() {
         QKeySequence(Qt::CTRL | Qt::Key_S));
     add(file, QStringLiteral("名前を付けて保存(&A)..."), [this] { SaveAsCommand(); });
     add(file, msg::exportPictureCommand(), [this] { exportPicture(); });
+    add(file, msg::documentInfoCommand(), [this] { DocumentInfoCommand(); });
     file->addSeparator();
     add(file, QStringLiteral("ユーザー用紙情報の取り込み(&I)..."), [this] { importUserPapers(); });
     add(file, QStringLiteral("ユーザー用紙情報の保存(&Y)..."), [this] { exportUserPapers(); });
@@ -304,7 +308,7 @@ void TfrmMain::buildMenus() {
     file->addSeparator();
     add(file, msg::exitCommand(), [this] { ExitCommand(); });
 
-    QMenu* view = menuBar()->addMenu(msg::menuView());
+    QMenu* view = viewMenu_ = menuBar()->addMenu(msg::menuView());
     add(view, QStringLiteral("スタートメニュー(&W)..."),
         [this] { EnterMode(TMainMode::StartMenu); });
     add(view, QStringLiteral("用紙選択(&P)"), [this] { EnterMode(TMainMode::PaperSelect); });
@@ -318,8 +322,23 @@ void TfrmMain::buildMenus() {
             format(QStringLiteral("$(AppName) %s"), QStringLiteral(VELLUMO_VERSION_STRING)),
             {mbOK});
     });
+    if (f.ReadBool(QStringLiteral("EnableSpecialMenu"), false)) buildSpecialMenu(help);
     SetApplicationHints(f.ReadBool(QStringLiteral("DefaultShowHint"), true));
     UpdateCommands();
+}
+
+void TfrmMain::buildSpecialMenu(QMenu* help) {
+    help->addSeparator();
+    QAction* maintenance = help->addAction(msg::paperMaintenanceCommand());
+    maintenance->setObjectName(msg::paperMaintenanceCommand());
+    maintenance->setCheckable(true);
+    connect(maintenance, &QAction::toggled, this, [this](bool on) { catalogueMaintenance_ = on; });
+    QAction* url = help->addAction(msg::updaterUrlCommand());
+    url->setObjectName(msg::updaterUrlCommand());
+    connect(url, &QAction::triggered, this, [this] { guarded([this] { EditUpdaterUrl(this); }); });
+    QAction* viewer = help->addAction(QStringLiteral("Component Viewer"));
+    viewer->setObjectName(QStringLiteral("Component Viewer"));
+    connect(viewer, &QAction::triggered, this, [this] { guarded([this] { componentViewer(); }); });
 }
 
 void TfrmMain::buildHistoryMenu() {
@@ -351,6 +370,7 @@ void TfrmMain::UpdateCommands() {
     if (QAction* a = Command(msg::exportPictureCommand()))
         a->setEnabled(mode_ == TMainMode::Layout);
     if (QAction* a = Command(msg::printCommand())) a->setEnabled(document);
+    if (QAction* a = Command(msg::documentInfoCommand())) a->setEnabled(document);
 }
 
 // --- modes ---
@@ -374,6 +394,11 @@ void TfrmMain::leaveLayout() {
     if (layout_->HoldsEdits()) layout_->StoreFace();
     for (QAction* a : layoutMenus_) menuBar()->removeAction(a);
     layoutMenus_.clear();
+    for (QAction* a : layoutViewEntries_) {
+        viewMenu_->removeAction(a);
+        if (a->parent() == viewMenu_) delete a;  // the separator; the others are the panel's
+    }
+    layoutViewEntries_.clear();
     layout_.reset();
 }
 
@@ -396,6 +421,12 @@ void TfrmMain::showPanel(TMainMode mode) {
             for (QMenu* m : layout_->Menus()) {
                 menuBar()->insertMenu(before, m);
                 layoutMenus_ << m->menuAction();
+            }
+            // One view menu: the panel's view entries follow the mode entries.
+            layoutViewEntries_ << viewMenu_->addSeparator();
+            for (QAction* a : layout_->ViewActions()) {
+                viewMenu_->addAction(a);
+                layoutViewEntries_ << a;
             }
             layout_->ShowDocument(doc_.Document());
             stack_->setCurrentWidget(layoutHolder_);
@@ -675,6 +706,31 @@ void TfrmMain::exportUserPapers() {
     if (file.isEmpty() || !data_.Papers()) return;
     ExportUserPapers(*data_.Papers(), file);
     data_.Frame().MessageBox(msg::userPapersSaved(), {mbOK});
+}
+
+void TfrmMain::DocumentInfoCommand() {
+    if (layout_ && layout_->HoldsEdits()) layout_->StoreFace();
+    TLabelData& d = doc_.Document();
+    TDocumentInfoEdit edit(d);
+    if (!RunDocumentInfoDialog(this, edit)) return;
+    const TFieldTypes refresh = edit.Apply(d);
+    if (refresh.IsEmpty()) return;
+    FillDocumentFieldsEverywhere(d, refresh);
+    // The site shows the stored face again, with its texts refreshed.
+    if (layout_) layout_->ShowDocument(d);
+}
+
+void TfrmMain::FillDocumentFields(const std::vector<TDrawObject*>& objects, TFieldRefresh which) {
+    ::FillDocumentFields(
+        doc_.Document(), objects,
+        which == TFieldRefresh::Product ? TFieldTypes::Product() : TFieldTypes::Creators());
+}
+
+void TfrmMain::componentViewer() {
+    if (layout_ && layout_->HoldsEdits()) layout_->StoreFace();
+    TLabelData& d = doc_.Document();
+    auto* viewer = new TComponentViewer(this, ComponentViewText(d, d.CurrentLabelNo));
+    viewer->show();
 }
 
 // --- window ---

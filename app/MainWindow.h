@@ -59,6 +59,8 @@ public:
     void ExitButton() override;
     void PrinterSettingsCommand() override;
     void UpdateCommands() override;
+    void FillDocumentFields(const std::vector<TDrawObject*>& objects, TFieldRefresh which) override;
+    bool CatalogueMaintenance() const override { return catalogueMaintenance_; }
 
     // Parts, for tests.
     TStartMenuPanel* StartMenu() const { return startMenu_; }
@@ -68,6 +70,9 @@ public:
     QWidget* ModeBar() const { return modeBar_; }
     QAction* Command(const QString& name) const;
     QMenu* RecentFilesMenu() const { return recentMenu_; }
+    QMenu* ViewMenu() const { return viewMenu_; }
+    // "製品・作成者情報(&B)...": the records edited, then every field text of the album.
+    void DocumentInfoCommand();
     // Applies the chosen paper of the paper list to page 1 and enters the layout mode.
     void ApplyChosenPaper();
     // Reads the printers again; applies the paper again when the current printer changed.
@@ -97,6 +102,8 @@ private:
     void paperUpdateCommand();
     void importUserPapers();
     void exportUserPapers();
+    void buildSpecialMenu(QMenu* help);
+    void componentViewer();
     void guarded(const std::function<void()>& command);
 
     TdataMain& data_;
@@ -115,6 +122,9 @@ private:
     QWidget* layoutHolder_ = nullptr;
     QWidget* printPanel_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QList<QAction*> layoutViewEntries_;  // the layout panel's entries shown in viewMenu_
+    bool catalogueMaintenance_ = false;
     QTimer* printerPoll_ = nullptr;
     QStringList knownPrinters_;
     int idleId_ = -1;

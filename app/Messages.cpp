@@ -75,5 +75,33 @@ QString exportPictureCommand() {
 QString exitCommand() {
     return QStringLiteral("$(AppName)の終了(&X)");
 }
+QString documentInfoCommand() {
+    return QStringLiteral("製品・作成者情報(&B)...");
+}
+QString documentInfoTitle() {
+    return QStringLiteral("製品・作成者情報");
+}
+QString documentInfoTab(int record) {
+    switch (record) {
+        case 0:
+            return QStringLiteral("製品情報");
+        case 1:
+            return QStringLiteral("作成者情報（日本語）");
+        default:
+            return QStringLiteral("作成者情報（英語）");
+    }
+}
+QString noSuchInfoItem(int item) {
+    return QStringLiteral("項目%1はありません").arg(item);
+}
+QString paperMaintenanceCommand() {
+    return QStringLiteral("用紙選択機能の拡張");
+}
+QString updaterUrlCommand() {
+    return QStringLiteral("用紙更新情報のURL変更...");
+}
+QString updaterUrlLabel() {
+    return QStringLiteral("用紙更新情報のURL:");
+}
 
 }  // namespace msg

@@ -33,4 +33,16 @@ QString printCommand();
 QString exportPictureCommand();
 QString exitCommand();
 
+// The product and creator information: the command, the dialog's title and tabs (0
+// product, 1 Japanese creator, 2 English creator), an item the record does not have.
+QString documentInfoCommand();
+QString documentInfoTitle();
+QString documentInfoTab(int record);
+QString noSuchInfoItem(int item);
+
+// The help menu's extra items and the address dialog.
+QString paperMaintenanceCommand();
+QString updaterUrlCommand();
+QString updaterUrlLabel();
+
 }  // namespace msg

@@ -116,8 +116,8 @@ void TfrmEnvironment::build() {
         banding_[i] =
             radio(captions[i], printGroup, (QByteArray("banding") + char('0' + i)).constData());
         printGroup->setId(banding_[i], i);
+        // Each note is one sentence pair: kept on one line, the dialog widens to fit it.
         auto* note = new QLabel(notes[i]);
-        note->setWordWrap(true);
         note->setIndent(24);
         pl->addWidget(banding_[i]);
         pl->addWidget(note);

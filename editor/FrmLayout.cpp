@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -120,8 +121,24 @@ TfrmLayout::~TfrmLayout() {
     editor_.reset();  // before the site widget goes
 }
 
+namespace {
+
+bool isViewMenu(const QMenu* menu) {
+    return menu->title() == msg::menuView();
+}
+
+}  // namespace
+
 QList<QMenu*> TfrmLayout::Menus() const {
-    return commands_->Menus();
+    QList<QMenu*> menus = commands_->Menus();
+    menus.removeIf(isViewMenu);
+    return menus;
+}
+
+QList<QAction*> TfrmLayout::ViewActions() const {
+    for (const QMenu* m : commands_->Menus())
+        if (isViewMenu(m)) return m->actions();
+    return {};
 }
 
 QWidget* TfrmLayout::makePhotoPanel() {

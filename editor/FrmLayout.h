@@ -12,6 +12,7 @@
 
 class IModeHost;
 class QLabel;
+class QAction;
 class QMenu;
 class QScrollArea;
 class QStackedWidget;
@@ -34,7 +35,10 @@ public:
     TEditActions& EditActions() { return *edit_; }
     TPageStrip& PageStrip() { return *strip_; }
     QScrollArea& ScrollArea() { return *scroll_; }
+    // The menus of the layout commands except the view menu, whose entries ViewActions
+    // gives, so that a window with its own view menu shows them in that one.
     QList<QMenu*> Menus() const;
+    QList<QAction*> ViewActions() const;
 
     // The idle pass: dropped files, commands, status texts.
     void IdlePass();

@@ -14,6 +14,7 @@ public:
 
     QWidget* Widget() override { return form_; }
     QList<QMenu*> Menus() override { return form_->Menus(); }
+    QList<QAction*> ViewActions() override { return form_->ViewActions(); }
     bool CanClosePanel() override {
         form_->Editor().Close();
         return true;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class IModeHost;
+class QAction;
 class QMenu;
 class QWidget;
 class TLabelData;
@@ -18,8 +19,12 @@ public:
 
     // The widget that fills the main window in the layout mode.
     virtual QWidget* Widget() = 0;
-    // The menus the main window shows in its menu bar while the panel is shown.
+    // The menus the main window shows in its menu bar while the panel is shown; the
+    // panel's view entries are not among them.
     virtual QList<QMenu*> Menus() = 0;
+    // The entries of the panel's view menu, which the main window shows in its own view
+    // menu after its mode entries, so the menu bar has one view menu.
+    virtual QList<QAction*> ViewActions() = 0;
 
     // Asked before the panel goes: cancels a running drag and remembers the zoom. False
     // keeps the panel.

@@ -2,7 +2,15 @@
 // The main window as the panels see it: the panels of the editor and of printing call its
 // mode commands and file commands through this interface, so they need not know the window.
 
+#include <vector>
+
+class TDrawObject;
+
 enum class TMainMode { None, StartMenu, PaperSelect, Layout, PrintPanel };
+
+// The document fields to refresh after an information record was edited: the product's,
+// or both creator languages'.
+enum class TFieldRefresh { Product, Creators };
 
 class IModeHost {
 public:
@@ -24,4 +32,12 @@ public:
     virtual void PrinterSettingsCommand() = 0;
     // Lets the window refresh its own commands (called by a panel's idle pass).
     virtual void UpdateCommands() = 0;
+
+    // Gives the field texts among `objects` the lines of the document's record items; texts
+    // on a draw site change as one undoable step.
+    virtual void FillDocumentFields(const std::vector<TDrawObject*>& objects,
+                                    TFieldRefresh which) = 0;
+    // Whether the paper selection offers the catalogue maintenance functions (the help
+    // menu's "用紙選択機能の拡張").
+    virtual bool CatalogueMaintenance() const = 0;
 };

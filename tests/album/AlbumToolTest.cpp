@@ -188,3 +188,43 @@ TEST_F(ToolFixture, EditVerbsOfTheLayoutWindow) {
     // The cover takes no page.
     EXPECT_TRUE(lines[12].contains(QStringLiteral("\"enabled\":false"))) << lines[12].toStdString();
 }
+
+TEST_F(ToolFixture, AlbumFieldsFollowTheRecords) {
+    const QString album = dir.file("f.vld");
+    ASSERT_EQ(run({"album", "new", kCatalogue, "フォトアルバム用紙 A4 写真1枚", album}).code, 0);
+    const QString text = dir.write("f.txt", R"(list 3
+object TLOText
+  Text.Strings = ('?')
+  FieldNo = 1
+  FieldType = ftProduct
+end
+object TLOText
+  Text.Strings = ('?')
+  FieldNo = 3
+  FieldType = ftCreatorEnglish
+end
+object TLOText
+  Text.Strings = ('plain')
+end
+)");
+    const QString list = dir.file("f.lst");
+    ASSERT_EQ(run({"stream", "build", "--list", text, list}).code, 0);
+    ASSERT_EQ(run({"album", "put", album, "--sheet", "2", list}).code, 0);
+
+    ToolRun r = run({"album", "fields", album, "--set", "product", "1", "夏の旅\\n2026"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), "changed\t1");
+    r = run({"album", "fields", album, "--set", "creator-en", "3", "+81 3 0000"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), "changed\t1");
+    r = run({"album", "fields", album});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("product\t1\tメインタイトル\t夏の旅\\n2026\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("field\t2\t0\tproduct\t1\t夏の旅\\n2026\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("field\t2\t0\tcreator-en\t3\t+81 3 0000\n")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("plain"));
+    // An item the record does not have, and an unknown record.
+    EXPECT_NE(run({"album", "fields", album, "--set", "product", "11", "x"}).code, 0);
+    EXPECT_NE(run({"album", "fields", album, "--set", "maker", "1", "x"}).code, 0);
+}

@@ -6,6 +6,7 @@
 // saves it with SaveToFile.
 
 #include "album/AlbumSequenceContext.h"
+#include "album/DocumentFields.h"
 #include "album/FaceRendering.h"
 #include "album/LabelData.h"
 #include "album/Messages.h"
@@ -14,6 +15,7 @@
 #include "album/PreviewReader.h"
 #include "album/SheetRoles.h"
 #include "app/DataMain.h"
+#include "app/DocumentInfo.h"
 #include "app/ExportPicture.h"
 #include "app/MainDocument.h"
 #include "app/Messages.h"
@@ -25,6 +27,7 @@
 #include "imaging/Messages.h"
 #include "imaging/picture/Graphic.h"
 #include "objects/AlbumPhoto.h"
+#include "objects/LOText.h"
 #include "paper/PapersV2.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTime.h"
@@ -228,6 +231,68 @@ int albumInfo(const ToolCommand& command, const QStringList& args) {
     return 0;
 }
 
+const char* const kRecordNames[] = {"product", "creator-ja", "creator-en"};
+
+std::optional<TFieldType> recordNamed(const QString& name) {
+    for (TFieldType t : TDocumentInfoEdit::kRecords)
+        if (name == QLatin1String(kRecordNames[t])) return t;
+    return std::nullopt;
+}
+
+QString joinedLines(const QStringList& lines) {
+    return lines.join(QStringLiteral("\\n"));
+}
+
+// fields FILE: the items of the three records, then every field text (sheet, face,
+// record, item, text). fields FILE --set RECORD N TEXT: item N (from 1) of the record
+// takes TEXT ("\n" separates lines), every field text of the album follows, and the
+// file is saved; prints how many texts changed.
+int albumFields(const ToolCommand& command, const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption set(QStringLiteral("set"), QString(), QStringLiteral("RECORD"));
+    parser.addOption(set);
+    if (!parseCommandLine(parser, command, args)) return usageError(command);
+    const QStringList words = parser.positionalArguments();
+    if (parser.isSet(set)) {
+        const auto record = recordNamed(parser.value(set));
+        bool ok = false;
+        const int item = words.size() == 4 ? words[2].toInt(&ok) : 0;
+        if (!record || !ok) return usageError(command);
+        const auto data = openAlbum(words[1]);
+        TDocumentInfoEdit edit(*data);
+        edit.SetLines(*record, item - 1, words[3].split(QStringLiteral("\\n")));
+        const int changed = FillDocumentFieldsEverywhere(*data, edit.Apply(*data));
+        saveAlbum(*data, words[1]);
+        out(QStringLiteral("changed\t%1").arg(changed));
+        return 0;
+    }
+    if (words.size() != 2) return usageError(command);
+    const auto data = openAlbum(words[1]);
+    const TDocumentInfoEdit records(*data);
+    for (TFieldType t : TDocumentInfoEdit::kRecords)
+        for (int i = 0; i < records.ItemCount(t); ++i)
+            out(QStringList{QLatin1String(kRecordNames[t]), QString::number(i + 1),
+                            records.FieldName(t, i), joinedLines(records.Lines(t, i))}
+                    .join(u'\t'));
+    for (int sheet = 0; sheet < data->SheetCount(); ++sheet) {
+        data->SelectSheet(sheet);
+        for (int face = 0; face < std::max(1, data->SheetPaper().GetFaceCount()); ++face) {
+            if (!data->HasFaceObjects(face)) continue;
+            TDOList list;
+            data->LoadFaceObjects(face, list);
+            for (const TDrawObject* o : list)
+                if (const auto* text = dynamic_cast<const TLOText*>(o); text && text->FieldNo())
+                    out(QStringList{
+                        QStringLiteral("field"), QString::number(sheet), QString::number(face),
+                        QLatin1String(kRecordNames[text->FieldType()]),
+                        QString::number(text->FieldNo()), joinedLines(text->Text()->ToStringList())}
+                            .join(u'\t'));
+            list.FreeAll();
+        }
+    }
+    return 0;
+}
+
 // The photo frames of the current sheet in reading order: rectangle, picture file and
 // size, correction.
 void printFrames(TLabelData& data) {
@@ -394,6 +459,7 @@ int runAlbum(const ToolCommand& command, const QStringList& args) {
     if (verb == u"insert-slot") return albumSequenceStep(command, args, true);
     if (verb == u"delete-photo") return albumSequenceStep(command, args, false);
     if (verb == u"correct") return albumCorrect(command, args);
+    if (verb == u"fields") return albumFields(command, args);
     return usageError(command);
 }
 

@@ -81,7 +81,8 @@ constexpr ToolCommand kCommands[] = {
      u"OUT | add-page FILE [--after N] | render FILE --sheet N [--face F] [--dpi D] OUT.png | "
      u"preview FILE --sheet N [--face F] OUT.png | fill FILE [--sheet N] PHOTO... | "
      u"insert-slot FILE --sheet N --frame K | delete-photo FILE --sheet N --frame K | correct "
-     u"FILE --filter 0|1|2|3 [--sheet N] | render ... --print",
+     u"FILE --filter 0|1|2|3 [--sheet N] | render ... --print | fields FILE [--set "
+     u"product|creator-ja|creator-en N TEXT]",
      {},
      runAlbum},
     {u"edit",
