@@ -130,7 +130,8 @@ void TLayoutEditor::addObject(std::unique_ptr<TDrawObject> object) {
 void TLayoutEditor::ShowSheet() {
     TLabelData& data = *data_;
     freeObjects(false);
-    const TRect face = data.LayoutPaper().GetFaceRect(0);
+    // The face as placed: turned on a landscape paper.
+    const TRect face = data.LayoutPaper().GetFaceBounds(0);
     site_.SetLogSize(face.Width(), face.Height());
 
     TDOList design;

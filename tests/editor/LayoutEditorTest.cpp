@@ -17,6 +17,7 @@
 #include "editor/LayoutEditor.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/LOText.h"
+#include "paper/MatrixPaperInfo.h"
 #include "paper/PapersV2.h"
 #include "tests/support/TempDir.h"
 
@@ -457,8 +458,12 @@ TEST_F(LayoutEditorTest, AdjustingAllPhotosWritesTheChosenCorrectionsBack) {
 TEST_F(LayoutEditorTest, ANewDocumentReadFromItsFileKeepsItsFramesWhenShownAgain) {
     // The program's new document, saved and opened as the program opens it, then shown
     // once by the window's constructor and once more by the main window.
+    // The paper as the program's new document takes it: turned so that its first face is
+    // wider than high, which makes this portrait page landscape.
     TLabelData fresh;
-    SetUpNewDocument(fresh, papers, cataloguePaper(papers, kPage), true);
+    const auto paper = NewDocumentPaper(papers, kPage, std::nullopt);
+    ASSERT_TRUE(paper->Landscape());
+    SetUpNewDocument(fresh, papers, *paper, true);
     const QString file = dir.file(QStringLiteral("新しいアルバム.vld"));
     fresh.SaveToFile(file);
     TLabelData opened;
@@ -470,6 +475,16 @@ TEST_F(LayoutEditorTest, ANewDocumentReadFromItsFileKeepsItsFramesWhenShownAgain
     editor->SetDocument(opened);
     EXPECT_EQ(framesOf(site).size(), 4u);
     EXPECT_TRUE(opened.FaceInit);
+    // The site is the turned face, and every frame lies on it.
+    EXPECT_EQ(site.LogWidth(), opened.LayoutPaper().Width());
+    EXPECT_EQ(site.LogHeight(), opened.LayoutPaper().Height());
+    EXPECT_GT(site.LogWidth(), site.LogHeight());
+    for (TLOAlbumPhoto* frame : framesOf(site)) {
+        const TRect r = frame->LogBounds();
+        EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= site.LogWidth() &&
+                    r.Bottom <= site.LogHeight())
+            << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+    }
     // They reached the document.
     editor->GoToSheet(kFrontCoverSheet);
     editor->GoToSheet(kFirstPageSheet);
