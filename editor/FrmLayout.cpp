@@ -2,6 +2,7 @@
 
 #include "album/LabelData.h"
 #include "album/SequenceWaitWindow.h"
+#include "app/frame/AppFrame.h"
 #include "app/frame/IdleNotifier.h"
 #include "app/frame/ModeHost.h"
 #include "drawing/DrawSiteWidget.h"
@@ -28,6 +29,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmLayout::TfrmLayout(TLabelData& data, IModeHost* host, QWidget* parent)
@@ -71,9 +73,20 @@ TfrmLayout::TfrmLayout(TLabelData& data, IModeHost* host, QWidget* parent)
     panels_->addWidget(makePhotoPanel());
     panels_->setFixedWidth(180);
 
+    // The strip folds away to a narrow button column.
+    stripToggle_ = new QToolButton(this);
+    stripToggle_->setAutoRaise(true);
+    connect(stripToggle_, &QToolButton::clicked, this,
+            [this] { SetStripCollapsed(!StripCollapsed()); });
+    auto* stripColumn = new QVBoxLayout;
+    stripColumn->setSpacing(0);
+    stripColumn->addWidget(stripToggle_, 0, Qt::AlignRight);
+    stripColumn->addWidget(strip_, 1);
+    SetStripCollapsed(ReadBoolSetting(QStringLiteral("SheetImageCollapsed"), false));
+
     auto* middle = new QHBoxLayout;
     middle->setSpacing(2);
-    middle->addWidget(strip_);
+    middle->addLayout(stripColumn);
     middle->addLayout(siteGrid, 1);
     middle->addWidget(panels_);
 
@@ -104,6 +117,7 @@ TfrmLayout::TfrmLayout(TLabelData& data, IModeHost* host, QWidget* parent)
         });
     scroll_->viewport()->installEventFilter(this);
     siteWidget_->installEventFilter(this);
+    siteWidget_->SetPopupMenu(commands_->ObjectMenu());
 
     editor_->OnSheetShown = [this] { sheetShown(); };
     editor_->OnZoomChanged = [this] { zoomChanged(); };
@@ -113,6 +127,7 @@ TfrmLayout::TfrmLayout(TLabelData& data, IModeHost* host, QWidget* parent)
 }
 
 TfrmLayout::~TfrmLayout() {
+    WriteBoolSetting(QStringLiteral("SheetImageCollapsed"), StripCollapsed());
     if (idleId_) TIdleNotifier::Instance().Unsubscribe(idleId_);
     editor_->OnSheetShown = nullptr;
     editor_->OnZoomChanged = nullptr;
@@ -145,7 +160,7 @@ QWidget* TfrmLayout::makePhotoPanel() {
     // Stands in for the photo panel: its album commands, so that the album workflow runs.
     auto* box = new QGroupBox(msg::photoPanelCaption(), this);
     auto* layout = new QVBoxLayout(box);
-    for (const char* name : {"photo:insert", "photo:delete", "photo:fill"}) {
+    for (const char* name : {"photo:insert", "photo:delete", "photo:fill", "photo:adjust"}) {
         QAction* action = commands_->Action(QString::fromLatin1(name));
         auto* button = new QPushButton(action->text(), box);
         button->setObjectName(QString::fromLatin1(name));
@@ -161,6 +176,15 @@ QWidget* TfrmLayout::makePhotoPanel() {
 
 void TfrmLayout::ShowDocument(TLabelData& data) {
     editor_->SetDocument(data);
+}
+
+bool TfrmLayout::StripCollapsed() const {
+    return strip_->isHidden();
+}
+
+void TfrmLayout::SetStripCollapsed(bool collapsed) {
+    strip_->setHidden(collapsed);
+    stripToggle_->setArrowType(collapsed ? Qt::RightArrow : Qt::LeftArrow);
 }
 
 void TfrmLayout::sheetShown() {

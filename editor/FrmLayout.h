@@ -17,6 +17,7 @@ class QMenu;
 class QScrollArea;
 class QStackedWidget;
 class QToolBar;
+class QToolButton;
 class TDrawSiteWidget;
 class TEditActions;
 class TLayoutCommands;
@@ -46,6 +47,9 @@ public:
     QString PageLabelText() const;
     // Shows the current sheet of another (or the same) document.
     void ShowDocument(TLabelData& data);
+    // The page strip folded away; remembered in the settings when the window goes.
+    bool StripCollapsed() const;
+    void SetStripCollapsed(bool collapsed);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -70,6 +74,7 @@ private:
     TRuler* hRuler_;
     TRuler* vRuler_;
     TPageStrip* strip_;
+    QToolButton* stripToggle_;
     QStackedWidget* panels_;
     std::array<QLabel*, 5> status_{};
     QLabel* pageLabel_;

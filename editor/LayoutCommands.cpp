@@ -1,5 +1,7 @@
 #include "editor/LayoutCommands.h"
 
+#include "album/AINPicList.h"
+#include "album/AutoImgNormDialog.h"
 #include "album/LabelData.h"
 #include "drawing/ActionList.h"
 #include "drawing/DrawObject.h"
@@ -8,6 +10,7 @@
 #include "drawing/Grid.h"
 #include "drawing/Guide.h"
 #include "drawing/MoveSettings.h"
+#include "editor/ArrangeDialogs.h"
 #include "editor/EditActions.h"
 #include "editor/LayoutEditor.h"
 #include "editor/LayoutMessages.h"
@@ -34,15 +37,16 @@ const QStringList& insertNames() {
     return names;
 }
 
-bool clipboardHas(const QString& creationName) {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data) return false;
-    if (creationName == u"TLOTextPaste") return data->hasText();
-    if (creationName == u"TLOBitmapPaste") return data->hasImage();
-    if (creationName == u"TLOMetafilePaste")
-        return data->hasFormat(QStringLiteral("image/x-wmf")) ||
-               data->hasFormat(QStringLiteral("image/x-emf"));
-    return false;  // no OLE objects on this platform's clipboard
+bool clipboardHas(const TPasteKinds& kinds, const QString& creationName) {
+    if (creationName == u"TLOTextPaste") return kinds.text;
+    if (creationName == u"TLOBitmapPaste") return kinds.bitmap;
+    if (creationName == u"TLOMetafilePaste") return kinds.metafile;
+    return creationName == u"TLOOLEPaste" && kinds.ole;
+}
+
+// Whether any selected object has bounds to arrange.
+bool anySelectedWithBounds(const TDrawSite& site) {
+    return !SelectedWithBounds(site).empty();
 }
 
 }  // namespace
@@ -56,11 +60,19 @@ TLayoutCommands::TLayoutCommands(TLayoutEditor& editor, TEditActions& edit, QWid
         dialog.setNameFilter(msg::imageFileFilter());
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     };
+    RunDialog = [](QDialog& dialog) { return dialog.exec(); };
+    // The clipboard is read once per change, not at every idle pass.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    pasteKinds_ = PasteKindsOf(clipboard->mimeData());
+    connect(clipboard, &QClipboard::dataChanged, this,
+            [this, clipboard] { pasteKinds_ = PasteKindsOf(clipboard->mimeData()); });
     buildMenus();
+    buildObjectMenu();
 }
 
 TLayoutCommands::~TLayoutCommands() {
     qDeleteAll(menus_);
+    delete objectMenu_;
 }
 
 QAction* TLayoutCommands::add(QMenu* menu, const QString& name, const QString& caption,
@@ -119,7 +131,9 @@ void TLayoutCommands::buildMenus() {
         const QString name = QString::fromLatin1(cname);
         add(
             paste, QStringLiteral("paste:") + name, caption, [&e, name] { e.Insert(name); },
-            [&e, name](QAction* a) { a->setEnabled(e.CanInsert(name) && clipboardHas(name)); });
+            [this, &e, name](QAction* a) {
+                a->setEnabled(clipboardHas(pasteKinds_, name) && e.CanInsert(name));
+            });
     }
     menus_ << insert;
 
@@ -151,12 +165,12 @@ void TLayoutCommands::buildMenus() {
 
     // Layout: position dialogs and the move settings.
     auto* layout = new QMenu(msg::menuLayout());
-    // Alignment, ordering and the grid dialogs are not built yet.
-    for (const auto& [name, caption] :
-         {std::pair{"align", msg::alignCaption()}, std::pair{"order", msg::orderCaption()}})
-        add(
-            layout, QString::fromLatin1(name), caption, [] {},
-            [](QAction* a) { a->setEnabled(false); });
+    add(
+        layout, QStringLiteral("align"), msg::alignCaption(), [this] { align(); },
+        [&e](QAction* a) { a->setEnabled(anySelectedWithBounds(e.Site())); });
+    add(
+        layout, QStringLiteral("order"), msg::orderCaption(), [this] { order(); },
+        [&e](QAction* a) { a->setEnabled(SelectedWithBounds(e.Site()).size() > 1); });
     add(
         layout, QStringLiteral("position"), msg::positionSizeCaption(), [this] { positionSize(); },
         [&e](QAction* a) {
@@ -168,8 +182,8 @@ void TLayoutCommands::buildMenus() {
         });
     layout->addSeparator();
     add(
-        layout, QStringLiteral("grid"), msg::gridSettingsCaption(), [] {},
-        [](QAction* a) { a->setEnabled(false); });  // its dialog is not built yet
+        layout, QStringLiteral("grid"), msg::gridSettingsCaption(), [this] { gridSettings(); },
+        [&e](QAction* a) { a->setEnabled(e.Data().Grid() && e.Data().Guide()); });
     add(
         layout, QStringLiteral("snap:grid"), msg::snapToGridCaption(),
         [&e] {
@@ -263,6 +277,15 @@ void TLayoutCommands::buildMenus() {
             if (!files.isEmpty()) e.FillFrom(files);
         },
         [&e](QAction* a) { a->setEnabled(e.CanUseSequence() && e.CanInsertPage()); });
+    add(
+        page, QStringLiteral("photo:adjust"), msg::batchAdjustCaption(),
+        [this, &e] {
+            e.AdjustAllPhotos([this](TAINPicList& list) {
+                TfrmAutoImgNorm dialog(list, parent_);
+                return RunDialog(dialog) == QDialog::Accepted;
+            });
+        },
+        [&e](QAction* a) { a->setEnabled(e.Data().SheetCount() > 0); });
     menus_ << page;
 
     // Photo sizes.
@@ -298,7 +321,7 @@ void TLayoutCommands::numberSize() {
     const auto* r = QueryFacet<IDOLogicalRect>(frames.front());
     const QSize current = r ? QSize(r->Width(), r->Height()) : QSize();
     TPhotoSizeDialog dialog(editor_.DefaultPhotoSize(), current, editor_.MaxFrameSize(), parent_);
-    if (dialog.exec() == QDialog::Accepted)
+    if (RunDialog(dialog) == QDialog::Accepted)
         editor_.SetFrameSize(dialog.Size().width(), dialog.Size().height());
 }
 
@@ -312,7 +335,7 @@ void TLayoutCommands::positionSize() {
     if (!rect) return;
     TPositionDialog dialog({rect->Left(), rect->Top(), rect->Width(), rect->Height()},
                            editor_.MaxFrameSize(), parent_);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (RunDialog(dialog) != QDialog::Accepted) return;
     const QRect r = dialog.Rect();
     auto record = std::make_unique<TDOChangeAction>(*object);
     rect->SetLeft(r.x());
@@ -322,4 +345,46 @@ void TLayoutCommands::positionSize() {
     TDOChangeAction::Commit(std::move(record));
     site.SetModified(true);
     site.UpdateHandles();
+}
+
+void TLayoutCommands::align() {
+    TAlignDialog dialog(alignment_, parent_);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    alignment_ = dialog.Alignment();
+    AlignObjects(editor_.Site(), alignment_, msg::plainCaption(msg::alignCaption()));
+}
+
+void TLayoutCommands::order() {
+    const QSize limit = editor_.MaxFrameSize();
+    TOrderDialog dialog(ordering_, std::max(limit.width(), limit.height()), parent_);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    ordering_ = dialog.Ordering();
+    SpreadObjects(editor_.Site(), ordering_, msg::plainCaption(msg::orderCaption()));
+}
+
+void TLayoutCommands::gridSettings() {
+    TLabelData& data = editor_.Data();
+    if (!data.Grid() || !data.Guide()) return;
+    const QSize limit = editor_.MaxFrameSize();
+    TGridDialog dialog(ReadGridSettings(*data.Grid(), *data.Guide()),
+                       std::min(limit.width(), limit.height()) / 2, parent_);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    TDrawSite& site = editor_.Site();
+    const auto repaint = [&site] { site.InvalidateRect({0, 0, site.Width(), site.Height()}); };
+    if (ChangeGridSettings(*data.Grid(), *data.Guide(), dialog.Settings(),
+                           msg::plainCaption(msg::gridSettingsCaption()), repaint))
+        data.SetModified(true);
+}
+
+void TLayoutCommands::buildObjectMenu() {
+    // The object commands of the edit set, then the arranging commands of this window.
+    objectMenu_ = new QMenu(msg::menuObject());
+    for (const char* name : {"cut", "copy", "paste", "clear"})
+        if (QAction* a = edit_.Action(QString::fromLatin1(name))) objectMenu_->addAction(a);
+    objectMenu_->addSeparator();
+    for (const char* name : {"front", "back", "lock", "unlock", "dont-print", "property"})
+        if (QAction* a = edit_.Action(QString::fromLatin1(name))) objectMenu_->addAction(a);
+    objectMenu_->addSeparator();
+    for (const char* name : {"position", "align", "order"})
+        objectMenu_->addAction(Action(QString::fromLatin1(name)));
 }

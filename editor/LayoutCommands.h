@@ -4,12 +4,16 @@
 // their menus. Refresh() sets each action's enabled and checked state from the editor, the
 // move settings and the clipboard; the window calls it at idle.
 
+#include "editor/Arrange.h"
+#include "editor/PasteKinds.h"
+
 #include <QObject>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
 class QAction;
+class QDialog;
 class QMenu;
 class QWidget;
 class TEditActions;
@@ -25,7 +29,8 @@ public:
     // "zoom:out", "move:toggle", "move:free", "move:circle", "move:parallel", "move:rotate",
     // "move:phased", "move:step6", "move:step30", "move:step45", "page:insert",
     // "page:delete", "size:same", "size:default", "size:number", "size:full",
-    // "size:register", "photo:insert", "photo:delete", "photo:fill", "position"), or null.
+    // "size:register", "photo:insert", "photo:delete", "photo:fill", "photo:adjust",
+    // "position", "align", "order", "grid", "snap:grid", "snap:guides"), or null.
     QAction* Action(const QString& name) const;
     QList<QMenu*> Menus() const { return menus_; }
     // The zoom, page and photo commands for the tool bar.
@@ -35,6 +40,10 @@ public:
 
     // Picks the image files of "一括貼込..." (a file dialog by default).
     std::function<QStringList()> ChooseImageFiles;
+    // Runs the commands' dialogs (modally by default); tests fill them in and accept.
+    std::function<int(QDialog&)> RunDialog;
+    // The menu a right click on the site shows: the object commands.
+    QMenu* ObjectMenu() const { return objectMenu_; }
 
 private:
     QAction* add(QMenu* menu, const QString& name, const QString& caption,
@@ -42,11 +51,19 @@ private:
     void buildMenus();
     void numberSize();
     void positionSize();
+    void align();
+    void order();
+    void gridSettings();
+    void buildObjectMenu();
 
     TLayoutEditor& editor_;
     TEditActions& edit_;
     QWidget* parent_;
     QList<QMenu*> menus_;
+    QMenu* objectMenu_ = nullptr;
+    TPasteKinds pasteKinds_;
+    TAlignment alignment_;
+    TOrdering ordering_;
     struct Entry {
         QString name;
         QAction* action;

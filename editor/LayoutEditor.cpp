@@ -1,5 +1,6 @@
 #include "editor/LayoutEditor.h"
 
+#include "album/AINPicList.h"
 #include "album/AlbumSequenceContext.h"
 #include "album/LabelData.h"
 #include "album/Messages.h"
@@ -13,9 +14,12 @@
 #include "drawing/DOList.h"
 #include "drawing/DrawSite.h"
 #include "drawing/EditorSnap.h"
+#include "drawing/Grid.h"
+#include "drawing/Guide.h"
 #include "drawing/LabelObject.h"
 #include "drawing/UniversalGhost.h"
 #include "editor/LayoutMessages.h"
+#include "editor/PropertyDesigner.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/BackImage.h"
 #include "objects/LOCreator.h"
@@ -73,9 +77,11 @@ TLayoutEditor::TLayoutEditor(TLabelData& data, TDrawSite& site) : data_(&data), 
     RegisterObjectCreator();
     TLOCreator::NewObjectHook() = [this](TDrawObject& o) { onNewObject(o); };
     installSnap();
+    site_.OnPaintAfter = [this](TDrawSite*) { paintGridAndGuides(); };
 }
 
 TLayoutEditor::~TLayoutEditor() {
+    site_.OnPaintAfter = nullptr;
     TLOCreator::NewObjectHook() = nullptr;
     GhostSnapHook() = nullptr;
     TActionList::Instance().Clear();  // its records point at the site's objects
@@ -88,7 +94,21 @@ void TLayoutEditor::installSnap() {
     if (data_->Grid() && data_->Guide()) InstallEditorSnap(*data_->Grid(), *data_->Guide());
 }
 
+void TLayoutEditor::paintGridAndGuides() {
+    TGrid* grid = data_->Grid();
+    TGuide* guide = data_->Guide();
+    if (!grid || !guide) return;
+    // A grid finer than a few pixels would only grey the face (and cost a dot per unit).
+    TGrid shown;
+    shown.Assign(*grid);
+    const int step = site_.LogToDev({grid->Size, 0}).x() - site_.LogToDev({0, 0}).x();
+    if (step < 4) shown.Visible = false;
+    DrawGridAndGuides(site_.Canvas(), shown, *guide, {0, 0, site_.LogWidth(), site_.LogHeight()});
+}
+
 void TLayoutEditor::SetDocument(TLabelData& data) {
+    // Shown again: what exists only on the site (frames laid out just now) is kept.
+    if (&data == data_) StoreFaceIfChanged();
     data_ = &data;
     installSnap();
     ShowSheet();
@@ -110,7 +130,8 @@ void TLayoutEditor::addObject(std::unique_ptr<TDrawObject> object) {
 void TLayoutEditor::ShowSheet() {
     TLabelData& data = *data_;
     freeObjects(false);
-    const TRect face = data.LayoutPaper().GetFaceRect(0);
+    // The face as placed: turned on a landscape paper.
+    const TRect face = data.LayoutPaper().GetFaceBounds(0);
     site_.SetLogSize(face.Width(), face.Height());
 
     TDOList design;
@@ -138,6 +159,8 @@ void TLayoutEditor::ShowSheet() {
     // Frames laid out just now exist only on the site: they count as a change, so that
     // they reach the document with the next store.
     site_.SetModified(laidOut);
+    // Guides left outside this face (another paper, another orientation) are dropped.
+    if (TGuide* guide = data.Guide()) guide->Prune({0, 0, face.Width(), face.Height()});
     refit();
     sheetShown();
 }
@@ -411,7 +434,16 @@ bool TLayoutEditor::FullSize() {
 // --- insertion ---
 
 bool TLayoutEditor::CanInsert(const QString& creationName) const {
-    return TLOCreator::CanCreate(creationName);
+    if (!TLOCreator::CanCreate(creationName)) return false;
+    // A scanned picture comes from the acquisition window, not from a dialog.
+    if (creationName == u"TLOTwain") return true;
+    // The creator places these only after their property dialog: without one it would
+    // make and free the object again.
+    const auto placement = TLOCreator::PlacementFor(creationName);
+    if (placement != TLOCreator::Placement::EditFirst &&
+        placement != TLOCreator::Placement::EditThenDrag)
+        return true;
+    return TPropertyEditorDesigner::HandlesCreation(creationName);
 }
 
 bool TLayoutEditor::Insert(const QString& creationName) {
@@ -488,6 +520,39 @@ TSequenceResult TLayoutEditor::FillFrom(const QStringList& files) {
         sheetShown();
     });
     return FillEmptyFrames(*this, int(files.size()));
+}
+
+bool TLayoutEditor::AdjustAllPhotos(const std::function<bool(TAINPicList&)>& runDialog) {
+    TLabelData& data = *data_;
+    const int start = data.CurrentSheet();
+    StoreFaceIfChanged();
+    bool written = false;
+    {
+        std::unique_ptr<TSequenceWaitWindow> window = MakeWaitWindow ? MakeWaitWindow() : nullptr;
+        wait_ = window.get();
+        const auto done = qScopeGuard([&] { wait_ = nullptr; });
+        if (window) {
+            window->SetCounter(msg::collectingPhotos());
+            window->show();
+        }
+        TAINPicList list(data, false, [this] { return StopRequested(); });
+        if (window) window->hide();
+        if (list.Count() == 0) {
+            if (!list.Stopped()) ShowMessage(msg::noPhotoSet());
+        } else if (runDialog && runDialog(list)) {
+            if (window) {
+                window->SetCounter(msg::savingChangedPhotos());
+                window->show();
+            }
+            written = list.WriteBack();
+            if (written) data.SetModified(true);
+        }
+    }
+    if (written || data.CurrentSheet() != start) {
+        data.SelectSheet(start);
+        ShowSheet();
+    }
+    return written;
 }
 
 // --- dropped files ---

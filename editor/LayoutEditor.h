@@ -15,6 +15,7 @@
 #include <memory>
 
 class QUrl;
+class TAINPicList;
 class TDrawSite;
 class TLabelData;
 class TSequenceWaitWindow;
@@ -34,7 +35,8 @@ public:
 
     TLabelData& Data() const { return *data_; }
     TDrawSite& Site() const { return site_; }
-    // Another document (the main window replaced it): shows its current sheet.
+    // Another document (the main window replaced it), or the same one again after the
+    // face was stored: shows its current sheet.
     void SetDocument(TLabelData& data);
 
     TLayoutMode Mode() const { return mode_; }
@@ -112,6 +114,10 @@ public:
     // Places image files into the empty frames (adding pages).
     TSequenceResult FillFrom(const QStringList& files);
     bool CanUseSequence() const;
+    // Adjusts all photos of the album: collects every photo with a picture into a batch
+    // list, lets `runDialog` choose the corrections (true on OK) and writes the changed
+    // ones back; then shows the sheet that was current. False when nothing was written.
+    bool AdjustAllPhotos(const std::function<bool(TAINPicList&)>& runDialog);
 
     // --- dropped files ---
     // The local files of dropped URLs: folders and remote URLs left out.
@@ -162,6 +168,7 @@ private:
     void addObject(std::unique_ptr<TDrawObject> object);
     void refit();
     void sheetShown();
+    void paintGridAndGuides();
     void insertPageNow();
     void onNewObject(TDrawObject& object);
     TSequenceResult runSequence(const std::function<TSequenceResult()>& operation);

@@ -1,6 +1,7 @@
 #include "editor/LayoutMessages.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace msg {
 
@@ -210,6 +211,77 @@ QString photoPanelCaption() {
 }
 QString imageFileFilter() {
     return QStringLiteral("画像ファイル (*.bmp *.jpg *.jpeg *.wmf *.emf *.png)");
+}
+
+QString plainCaption(const QString& caption) {
+    QString text = caption;
+    text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    while (text.endsWith(u'.')) text.chop(1);
+    return text;
+}
+QString horizontalGroup() {
+    return QStringLiteral("横方向");
+}
+QString verticalGroup() {
+    return QStringLiteral("縦方向");
+}
+QString alignNone() {
+    return QStringLiteral("なし");
+}
+QString alignLeft() {
+    return QStringLiteral("左端");
+}
+QString alignCentre() {
+    return QStringLiteral("中央");
+}
+QString alignRight() {
+    return QStringLiteral("右端");
+}
+QString alignTop() {
+    return QStringLiteral("上端");
+}
+QString alignBottom() {
+    return QStringLiteral("下端");
+}
+QString alignToFace() {
+    return QStringLiteral("用紙に合わせる");
+}
+QString spreadEqual() {
+    return QStringLiteral("等間隔");
+}
+QString spreadFixed() {
+    return QStringLiteral("間隔を指定");
+}
+QString spreadGap() {
+    return QStringLiteral("間隔");
+}
+QString showGrid() {
+    return QStringLiteral("グリッドを表示する");
+}
+QString gridAsLines() {
+    return QStringLiteral("線で表示する");
+}
+QString gridSize() {
+    return QStringLiteral("グリッドの間隔");
+}
+QString showGuides() {
+    return QStringLiteral("ガイドバーを表示する");
+}
+QString menuObject() {
+    return QStringLiteral("オブジェクト");
+}
+
+QString batchAdjustCaption() {
+    return QStringLiteral("一括自動調整(&A)...");
+}
+QString collectingPhotos() {
+    return QStringLiteral("設定されている写真を集めています");
+}
+QString savingChangedPhotos() {
+    return QStringLiteral("変更された写真を保存しています");
+}
+QString noPhotoSet() {
+    return QStringLiteral("写真が一枚も設定されていません");
 }
 
 }  // namespace msg

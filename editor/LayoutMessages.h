@@ -83,4 +83,31 @@ QString fillFromFilesCaption();
 QString photoPanelCaption();
 QString imageFileFilter();
 
+// The alignment, ordering and grid dialogs. Their titles and history steps are the
+// commands' captions without the accelerator and the dots.
+QString plainCaption(const QString& caption);
+QString horizontalGroup();
+QString verticalGroup();
+QString alignNone();
+QString alignLeft();
+QString alignCentre();
+QString alignRight();
+QString alignTop();
+QString alignBottom();
+QString alignToFace();
+QString spreadEqual();
+QString spreadFixed();
+QString spreadGap();
+QString showGrid();
+QString gridAsLines();
+QString gridSize();
+QString showGuides();
+QString menuObject();
+
+// Adjusting all photos: the waiting texts and the message without photos.
+QString batchAdjustCaption();
+QString collectingPhotos();
+QString savingChangedPhotos();
+QString noPhotoSet();
+
 }  // namespace msg

@@ -3,10 +3,12 @@
 #include "editor/PropertyDialogs.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/ImageObject.h"
+#include "objects/LOCreator.h"
 #include "objects/LODate.h"
 #include "objects/LOText.h"
 
 #include <QApplication>
+#include <QHash>
 #include <mutex>
 
 namespace {
@@ -34,6 +36,21 @@ bool TPropertyEditorDesigner::Handles(const TDrawObject& object) {
         return true;
     const auto* image = dynamic_cast<const TLOImage*>(&object);
     return image && image->ImageSource() != isTwain;
+}
+
+bool TPropertyEditorDesigner::HandlesCreation(const QString& creationName) {
+    // Answered from a sample object once per name: the answer depends only on the class.
+    static QHash<QString, bool> known;
+    if (const auto it = known.constFind(creationName); it != known.cend()) return *it;
+    // The paste kinds make file images holding the clipboard's picture.
+    const bool paste = creationName == u"TLOBitmapPaste" || creationName == u"TLOMetafilePaste" ||
+                       creationName == u"TLOImagePaste";
+    TLOCreator creator;
+    const std::unique_ptr<TDrawObject> sample =
+        creator.NewObject(paste ? QStringLiteral("TLOImage") : creationName);
+    const bool handles = sample && Handles(*sample);
+    known.insert(creationName, handles);
+    return handles;
 }
 
 bool TPropertyEditorDesigner::Edit(TDrawObject* object, bool& flag) {

@@ -5,6 +5,8 @@
 
 #include "drawing/DODesigner.h"
 
+#include <QString>
+
 class QWidget;
 
 class TPropertyEditorDesigner : public TDODesigner {
@@ -16,6 +18,9 @@ public:
 
     // Whether a property dialog edits `object`.
     static bool Handles(const TDrawObject& object);
+    // Whether a property dialog edits the objects the creator makes under `creationName`
+    // ("TLOText", "TLOBitmapPaste", ...); false for a name that makes nothing.
+    static bool HandlesCreation(const QString& creationName);
 };
 
 // Registers the designer with the designer list (once); later than the creator, as the

@@ -7,11 +7,13 @@
 #include "imaging/AspectFit.h"
 #include "imaging/QuadMap.h"
 #include "imaging/codecs/Limits.h"
+#include "imaging/picture/MetafileClipboard.h"
 #include "objects/ImageComposite.h"
 #include "platform/IntMath.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPainter>
 #include <QScopeGuard>
 #include <cstdlib>
@@ -215,7 +217,16 @@ void TLOImage::FitToPicture() {
     SetLogBounds({r.Left, r.Top, r.Left + s.width(), r.Top + s.height()});
 }
 
-bool TLOImage::PasteFromClipboard() {
+bool TLOImage::PasteFromClipboard(bool metafile) {
+    if (metafile) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        std::unique_ptr<TMetafile> meta = data ? MetafileFromMimeData(*data) : nullptr;
+        if (!meta) return false;
+        TPictureEx picture;
+        picture.SetGraphic(std::move(meta));
+        SetPicture(&picture);
+        return true;
+    }
     const QImage image = QGuiApplication::clipboard()->image();
     // Pictures beyond what the picture readers accept are refused like unreadable ones.
     if (image.isNull() || std::int64_t(image.width()) * image.height() > codecs::kMaxPixels)

@@ -63,8 +63,9 @@ public:
     // The natural size: on a site the picture's logical size fitted inside a square of the
     // larger side of the current size; off a site the picture's logical size.
     QSize NaturalSize();
-    // Fills the source picture from the clipboard's image; false when it holds none.
-    bool PasteFromClipboard();
+    // Fills the source picture from the clipboard's image (its metafile when `metafile`);
+    // false when it holds none.
+    bool PasteFromClipboard(bool metafile = false);
 
     // The composite as it is (null when not built), and built when needed.
     const TSafetyBitmap* Composite() const { return composite_.get(); }

@@ -45,7 +45,7 @@ std::unique_ptr<TDrawObject> NewImageObject(const QString& className, const TDra
         className == QLatin1String("TLOMetafilePaste") ||
         className == QLatin1String("TLOImagePaste")) {
         auto o = image(isFile);
-        if (!o->PasteFromClipboard()) return nullptr;
+        if (!o->PasteFromClipboard(className == QLatin1String("TLOMetafilePaste"))) return nullptr;
         o->FitToPicture();
         return o;
     }

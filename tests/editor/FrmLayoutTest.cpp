@@ -9,18 +9,30 @@
 #include "drawing/ActionList.h"
 #include "drawing/DrawSiteWidget.h"
 #include "drawing/MoveSettings.h"
+#include "editor/ArrangeDialogs.h"
+#include "editor/EditActions.h"
 #include "editor/FrmLayout.h"
 #include "editor/LayoutCommands.h"
 #include "editor/PageStrip.h"
+#include "editor/PasteKinds.h"
+#include "editor/PhotoSizeDialog.h"
+#include "editor/PropertyDesigner.h"
+#include "editor/PropertyDialogs.h"
+#include "imaging/picture/Metafile.h"
+#include "imaging/picture/MetafileClipboard.h"
+#include "imaging/picture/SafetyBitmap.h"
 #include "objects/AlbumPhoto.h"
+#include "objects/ImageObject.h"
 #include "paper/PapersV2.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -156,6 +168,178 @@ TEST_F(LayoutWindow, DroppedUriListIsPlacedAtTheNextIdlePass) {
 
 // Run with QT_SCALE_FACTOR=2 (a CTest entry of its own): the site's picture has twice the
 // widget's pixels and the widget keeps the size it has at 1.
+// Answers the commands' dialogs: `fill` sets the values; a picture of the dialog goes to
+// /tmp/shots/`shot`.png.
+template <class Dialog>
+std::function<int(QDialog&)> answer(std::function<void(Dialog&)> fill, const QString& shot) {
+    return [fill, shot](QDialog& dialog) {
+        auto* d = dynamic_cast<Dialog*>(&dialog);
+        EXPECT_NE(d, nullptr);
+        if (!d) return int(QDialog::Rejected);
+        fill(*d);
+        dialog.adjustSize();
+        dialog.grab().save(QStringLiteral("/tmp/shots/%1.png").arg(shot));
+        return int(QDialog::Accepted);
+    };
+}
+
+TEST_F(LayoutWindow, ArrangingCommandsRunTheirDialogsAndAreUndone) {
+    auto form = open();
+    TLayoutCommands& commands = form->Commands();
+    TDrawSite& site = form->SiteWidget().Site();
+    std::vector<TLOAlbumPhoto*> frames;
+    for (int i = 0; i < site.ControlCount(); ++i)
+        if (auto* p = dynamic_cast<TLOAlbumPhoto*>(site.Controls(i))) frames.push_back(p);
+    ASSERT_EQ(frames.size(), 4u);
+    form->IdlePass();
+    EXPECT_FALSE(commands.Action("align")->isEnabled());  // nothing selected
+    EXPECT_TRUE(commands.Action("grid")->isEnabled());
+    frames[0]->SetSelected(true);
+    frames[3]->SetSelected(true);
+    form->IdlePass();
+    EXPECT_TRUE(commands.Action("align")->isEnabled());
+    EXPECT_TRUE(commands.Action("order")->isEnabled());
+
+    TActionList::Instance().Clear();
+    const TRect first = frames[0]->LogBounds();
+    const TRect other = frames[3]->LogBounds();
+    commands.RunDialog = answer<TAlignDialog>(
+        [](TAlignDialog& d) {
+            d.SetAlignment({TAlignEdge::Start, TAlignEdge::Start, false});
+        },
+        QStringLiteral("layout2-align-dialog"));
+    commands.Action("align")->trigger();
+    EXPECT_EQ(frames[3]->LogBounds().Left, first.Left);
+    EXPECT_EQ(frames[3]->LogBounds().Top, first.Top);
+    EXPECT_EQ(TActionList::Instance().Count(), 1);
+    TActionList::Instance().Undo();
+    EXPECT_EQ(frames[3]->LogBounds(), other);
+
+    commands.RunDialog = answer<TOrderDialog>(
+        [](TOrderDialog& d) {
+            d.SetOrdering({TSpread::FixedGap, TSpread::None, 20});
+        },
+        QStringLiteral("layout2-order-dialog"));
+    commands.Action("order")->trigger();
+    const TRect a = frames[0]->LogBounds(), b = frames[3]->LogBounds();
+    EXPECT_EQ(std::max(a.Left, b.Left) - std::min(a.Right, b.Right), 20);
+
+    // The grid dialog: its settings reach the document and show on the site.
+    commands.RunDialog = answer<TGridDialog>(
+        [](TGridDialog& d) {
+            TGridSettings s = d.Settings();
+            s.gridVisible = true;
+            s.gridLines = true;
+            s.gridSize = 100;
+            s.snapToGrid = true;
+            d.SetSettings(s);
+        },
+        QStringLiteral("layout2-grid-dialog"));
+    commands.Action("grid")->trigger();
+    EXPECT_TRUE(data.Grid()->Visible);
+    EXPECT_EQ(data.Grid()->Size, 100);
+    form->IdlePass();
+    EXPECT_TRUE(commands.Action("snap:grid")->isChecked());
+    QApplication::processEvents();
+    form->grab().save(QStringLiteral("/tmp/shots/layout2-grid.png"));
+
+    // The position dialog edits the first selected frame as one step.
+    commands.RunDialog =
+        answer<TPositionDialog>([](TPositionDialog&) {}, QStringLiteral("layout2-position-dialog"));
+    TActionList::Instance().Clear();
+    commands.Action("position")->trigger();
+    EXPECT_EQ(TActionList::Instance().Count(), 0);  // unchanged values: no step
+
+    // A right click on the site shows the object menu with these commands.
+    QMenu* menu = form->SiteWidget().PopupMenu();
+    ASSERT_EQ(menu, commands.ObjectMenu());
+    EXPECT_TRUE(menu->actions().contains(commands.Action("align")));
+    EXPECT_TRUE(menu->actions().contains(commands.Action("position")));
+    EXPECT_TRUE(menu->actions().contains(form->EditActions().Action("front")));
+}
+
+TEST_F(LayoutWindow, PasteSpecialFollowsTheClipboardsKinds) {
+    RegisterPropertyEditors();
+    auto form = open();
+    TLayoutCommands& commands = form->Commands();
+    QClipboard* clipboard = QApplication::clipboard();
+
+    auto* text = new QMimeData;
+    text->setText(QStringLiteral("一行目"));
+    clipboard->setMimeData(text);
+    form->IdlePass();
+    EXPECT_TRUE(commands.Action("paste:TLOTextPaste")->isEnabled());
+    EXPECT_FALSE(commands.Action("paste:TLOBitmapPaste")->isEnabled());
+    EXPECT_FALSE(commands.Action("paste:TLOMetafilePaste")->isEnabled());
+
+    // A metafile as another program offers it; bytes under a metafile name that are none
+    // do not count.
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    auto* meta = new QMimeData;
+    PutMetafileOnMimeData(*meta, TSafetyBitmap(image));
+    clipboard->setMimeData(meta);
+    form->IdlePass();
+    EXPECT_TRUE(commands.Action("paste:TLOMetafilePaste")->isEnabled());
+    EXPECT_FALSE(commands.Action("paste:TLOTextPaste")->isEnabled());
+    QMimeData junk;
+    junk.setData(QStringLiteral("image/x-emf"), "not a metafile");
+    EXPECT_FALSE(PasteKindsOf(&junk).metafile);
+
+    // Pasting it makes an image holding the metafile, after its property dialog.
+    PropertyDialogHook() = [](QDialog&) { return int(QDialog::Accepted); };
+    TDrawSite& site = form->SiteWidget().Site();
+    const auto images = [&site] {
+        std::vector<TLOImage*> list;
+        for (int i = 0; i < site.ControlCount(); ++i)
+            if (auto* o = dynamic_cast<TLOImage*>(site.Controls(i))) list.push_back(o);
+        return list;
+    };
+    const size_t before = images().size();
+    commands.Action("paste:TLOMetafilePaste")->trigger();
+    PropertyDialogHook() = nullptr;
+    ASSERT_EQ(images().size(), before + 1);
+    TLOImage* pasted = images().back();
+    for (TLOImage* o : images())
+        if (o->Selected()) pasted = o;
+    ASSERT_TRUE(pasted->Selected());
+    EXPECT_NE(dynamic_cast<TMetafile*>(pasted->Picture()->Graphic()), nullptr);
+
+    // An embedded object is recognised, but none can be embedded here.
+    auto* ole = new QMimeData;
+    ole->setData(QStringLiteral("application/x-qt-windows-mime;value=\"Embedded Object\""),
+                 QByteArray(8, '\0'));
+    EXPECT_TRUE(PasteKindsOf(ole).ole);
+    clipboard->setMimeData(ole);
+    form->IdlePass();
+    EXPECT_FALSE(commands.Action("paste:TLOOLEPaste")->isEnabled());
+    clipboard->clear();
+}
+
+TEST_F(LayoutWindow, ShownAgainAsTheMainWindowDoesKeepsTheNewPagesFrames) {
+    // The main window makes the panel (which shows page 1 and lays it out) and then hands
+    // it the document once more.
+    auto form = open();
+    form->ShowDocument(data);
+    TDrawSite& site = form->SiteWidget().Site();
+    int frames = 0;
+    for (int i = 0; i < site.ControlCount(); ++i)
+        frames += dynamic_cast<TLOAlbumPhoto*>(site.Controls(i)) != nullptr;
+    EXPECT_EQ(frames, 4);
+}
+
+TEST_F(LayoutWindow, ThePageStripsFoldIsRemembered) {
+    {
+        auto form = open();
+        EXPECT_FALSE(form->StripCollapsed());
+        form->SetStripCollapsed(true);
+        EXPECT_TRUE(form->PageStrip().isHidden());
+    }
+    auto form = open();
+    EXPECT_TRUE(form->StripCollapsed());
+    form->SetStripCollapsed(false);
+}
+
 TEST_F(LayoutWindow, HighDensityScreenGetsASharpSite) {
     auto form = open();
     TDrawSiteWidget& widget = form->SiteWidget();

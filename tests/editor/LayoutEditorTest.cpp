@@ -2,6 +2,7 @@
 // and storing sheets, page insertion and deletion with their rules and labels, the history
 // around sheet changes, zoom steps and the remembered zoom, the status texts, photo sizes
 // and dropped files.
+#include "album/AINPicList.h"
 #include "album/LabelData.h"
 #include "album/NewAlbum.h"
 #include "album/SheetRoles.h"
@@ -10,9 +11,13 @@
 #include "drawing/ActionList.h"
 #include "drawing/DrawSite.h"
 #include "drawing/Facets.h"
+#include "drawing/Grid.h"
+#include "drawing/Guide.h"
+#include "editor/Arrange.h"
 #include "editor/LayoutEditor.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/LOText.h"
+#include "paper/MatrixPaperInfo.h"
 #include "paper/PapersV2.h"
 #include "tests/support/TempDir.h"
 
@@ -319,6 +324,171 @@ TEST_F(LayoutEditorTest, DroppedFilesFillTheFramesAndAddPages) {
     // Outside photo mode nothing is taken.
     editor->SetMode(TLayoutMode::Text);
     EXPECT_FALSE(editor->TakeDroppedFiles(files));
+}
+
+TEST_F(LayoutEditorTest, InsertCommandsNeedAPropertyEditorWhereTheyEditFirst) {
+    // Dragged out without a dialog: always offered.
+    EXPECT_TRUE(editor->CanInsert(QStringLiteral("TLOLine")));
+    EXPECT_TRUE(editor->CanInsert(QStringLiteral("TLORect")));
+    // Edited first, and a property dialog edits them.
+    for (const char* name :
+         {"TLOText", "TLODate", "TLOImage", "TLOOnePoint", "TLOAlbumPhoto", "TLOBitmapPaste"})
+        EXPECT_TRUE(editor->CanInsert(QString::fromLatin1(name))) << name;
+    // The scanner fills its picture itself.
+    EXPECT_TRUE(editor->CanInsert(QStringLiteral("TLOTwain")));
+    // Edited first without a property dialog: the creator would free them again.
+    for (const char* name : {"TLOJANCode", "TLODecoLine", "TLODecoString"})
+        EXPECT_FALSE(editor->CanInsert(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(editor->CanInsert(QStringLiteral("TLONoSuchClass")));
+}
+
+TEST_F(LayoutEditorTest, AligningAndSpreadingAreOneUndoStepAndLeaveLockedObjectsAlone) {
+    auto frames = framesOf(site);
+    ASSERT_EQ(frames.size(), 4u);
+    frames[0]->SetLogBounds({100, 100, 600, 500});
+    frames[1]->SetLogBounds({900, 300, 1200, 900});
+    frames[2]->SetLogBounds({1500, 50, 1700, 250});
+    frames[3]->SetLogBounds({2000, 700, 2100, 800});
+    for (TLOAlbumPhoto* f : frames) f->SetSelected(true);
+    frames[3]->SetMovable(false);
+    TActionList::Instance().Clear();
+    const TRect lockedBefore = frames[3]->LogBounds();
+
+    // Left edges and vertical centres meet those of the first selected frame.
+    ASSERT_TRUE(AlignObjects(site, {TAlignEdge::Start, TAlignEdge::Centre, false}, "align"));
+    EXPECT_EQ(frames[0]->LogBounds(), TRect(100, 100, 600, 500));
+    EXPECT_EQ(frames[1]->LogBounds(), TRect(100, 0, 400, 600));
+    EXPECT_EQ(frames[2]->LogBounds(), TRect(100, 200, 300, 400));
+    EXPECT_EQ(frames[3]->LogBounds(), lockedBefore);
+    EXPECT_EQ(TActionList::Instance().Count(), 1);
+    EXPECT_EQ(TActionList::Instance().UndoCaption(), "align");
+    TActionList::Instance().Undo();
+    EXPECT_EQ(frames[1]->LogBounds(), TRect(900, 300, 1200, 900));
+    EXPECT_EQ(frames[2]->LogBounds(), TRect(1500, 50, 1700, 250));
+    // Nothing to do: no step.
+    EXPECT_FALSE(AlignObjects(site, {}, "align"));
+
+    // Against the face: the right edges reach the face's right edge.
+    ASSERT_TRUE(AlignObjects(site, {TAlignEdge::End, TAlignEdge::None, true}, "align"));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frames[size_t(i)]->LogBounds().Right, site.LogWidth());
+    TActionList::Instance().Undo();
+
+    // Equal gaps between the outermost movable frames (0 and 2), ordered by their left edges.
+    frames[1]->SetLogBounds({700, 300, 800, 900});
+    ASSERT_TRUE(SpreadObjects(site, {TSpread::EqualGaps, TSpread::None, 0}, "order"));
+    EXPECT_EQ(frames[0]->LogBounds().Left, 100);
+    EXPECT_EQ(frames[2]->LogBounds().Left, 1500);
+    const int gap1 = frames[1]->LogBounds().Left - frames[0]->LogBounds().Right;
+    const int gap2 = frames[2]->LogBounds().Left - frames[1]->LogBounds().Right;
+    EXPECT_EQ(gap1, gap2);
+    EXPECT_EQ(gap1, 400);
+    EXPECT_EQ(frames[1]->LogBounds().Top, 300);  // the other axis is left alone
+    // Side by side from the top with a gap of 1 mm.
+    ASSERT_TRUE(SpreadObjects(site, {TSpread::None, TSpread::FixedGap, 10}, "order"));
+    EXPECT_EQ(frames[2]->LogBounds().Top, 50);  // the topmost stays
+    EXPECT_EQ(frames[0]->LogBounds().Top, 260);
+    EXPECT_EQ(frames[1]->LogBounds().Top, 670);
+    EXPECT_EQ(frames[3]->LogBounds(), lockedBefore);
+}
+
+TEST_F(LayoutEditorTest, GridSettingsAreUndoableAndGuidesOutsideTheFaceGo) {
+    TGrid& grid = *data.Grid();
+    TGuide& guide = *data.Guide();
+    const TGridSettings before = ReadGridSettings(grid, guide);
+    TGridSettings wanted = before;
+    wanted.gridVisible = true;
+    wanted.gridSize = 50;
+    wanted.snapToGrid = true;
+    int repaints = 0;
+    TActionList::Instance().Clear();
+    ASSERT_TRUE(ChangeGridSettings(grid, guide, wanted, "grid", [&] { ++repaints; }));
+    EXPECT_EQ(grid.Size, 50);
+    EXPECT_TRUE(grid.Enabled);
+    EXPECT_FALSE(ChangeGridSettings(grid, guide, wanted, "grid", {}));  // unchanged: no step
+    EXPECT_EQ(TActionList::Instance().Count(), 1);
+    TActionList::Instance().Undo();
+    EXPECT_EQ(ReadGridSettings(grid, guide), before);
+    TActionList::Instance().Redo();
+    EXPECT_EQ(ReadGridSettings(grid, guide), wanted);
+    EXPECT_EQ(repaints, 3);
+    // A negative size is stored as no grid.
+    wanted.gridSize = -5;
+    ChangeGridSettings(grid, guide, wanted, "grid", {});
+    EXPECT_EQ(grid.Size, 0);
+
+    // Showing a sheet cuts the guides to its face.
+    guide.Clear();
+    guide.Add({site.LogWidth() / 2, 0});
+    guide.Add({site.LogWidth() + 100, 0});
+    guide.Add({0, site.LogHeight() + 1});
+    editor->GoToSheet(kFirstPageSheet);
+    int left = 0;
+    for (int i = 0; i < guide.Count(); ++i) left += guide.Pos(i) != QPoint(0, 0);
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(guide.Pos(0), QPoint(site.LogWidth() / 2, 0));
+}
+
+TEST_F(LayoutEditorTest, AdjustingAllPhotosWritesTheChosenCorrectionsBack) {
+    // No photo set: the message, and no dialog.
+    bool dialogShown = false;
+    EXPECT_FALSE(editor->AdjustAllPhotos([&](TAINPicList&) { return dialogShown = true; }));
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(asked, QStringList{"写真が一枚も設定されていません"});
+
+    // Five photos over two pages; page 2 is current when the command starts.
+    editor->FillFrom(photos(5));
+    ASSERT_EQ(data.SheetCount(), 4);
+    editor->GoToSheet(sheetOfPage(2));
+    int count = 0;
+    ASSERT_TRUE(editor->AdjustAllPhotos([&](TAINPicList& list) {
+        count = list.Count();
+        list.ApplyMethod(0, 1);  // the first photo of page 1
+        return true;
+    }));
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(data.CurrentSheet(), sheetOfPage(2));
+    editor->GoToSheet(kFirstPageSheet);
+    int corrected = 0;
+    for (TLOAlbumPhoto* p : framesOf(site)) corrected += p->NormalizeFilter()->FilterNo() == 1;
+    EXPECT_EQ(corrected, 1);
+    // Cancelled: nothing written.
+    EXPECT_FALSE(editor->AdjustAllPhotos([](TAINPicList&) { return false; }));
+}
+
+TEST_F(LayoutEditorTest, ANewDocumentReadFromItsFileKeepsItsFramesWhenShownAgain) {
+    // The program's new document, saved and opened as the program opens it, then shown
+    // once by the window's constructor and once more by the main window.
+    // The paper as the program's new document takes it: turned so that its first face is
+    // wider than high, which makes this portrait page landscape.
+    TLabelData fresh;
+    const auto paper = NewDocumentPaper(papers, kPage, std::nullopt);
+    ASSERT_TRUE(paper->Landscape());
+    SetUpNewDocument(fresh, papers, *paper, true);
+    const QString file = dir.file(QStringLiteral("新しいアルバム.vld"));
+    fresh.SaveToFile(file);
+    TLabelData opened;
+    opened.LoadFromFile(file);
+    ASSERT_EQ(opened.CurrentSheet(), kFirstPageSheet);
+    ASSERT_FALSE(opened.FaceInit);
+    editor->SetDocument(opened);
+    EXPECT_EQ(framesOf(site).size(), 4u);
+    editor->SetDocument(opened);
+    EXPECT_EQ(framesOf(site).size(), 4u);
+    EXPECT_TRUE(opened.FaceInit);
+    // The site is the turned face, and every frame lies on it.
+    EXPECT_EQ(site.LogWidth(), opened.LayoutPaper().Width());
+    EXPECT_EQ(site.LogHeight(), opened.LayoutPaper().Height());
+    EXPECT_GT(site.LogWidth(), site.LogHeight());
+    for (TLOAlbumPhoto* frame : framesOf(site)) {
+        const TRect r = frame->LogBounds();
+        EXPECT_TRUE(r.Left >= 0 && r.Top >= 0 && r.Right <= site.LogWidth() &&
+                    r.Bottom <= site.LogHeight())
+            << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+    }
+    // They reached the document.
+    editor->GoToSheet(kFrontCoverSheet);
+    editor->GoToSheet(kFirstPageSheet);
+    EXPECT_EQ(framesOf(site).size(), 4u);
 }
 
 }  // namespace
