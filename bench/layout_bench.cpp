@@ -3,6 +3,9 @@
 // decoded at the scale the display needs), inserting a page, a zoom change with its repaint,
 // the status update of one mouse move, one idle pass, and the longest time the event loop
 // waits while 20 photos are placed.
+// Measured (Debug with the sanitizers, 2 cores shared with other builds, wall time): show
+// 47 ms, page insert 324 ms, zoom repaint 247 ms, status 0.26 ms per move, idle pass
+// 0.41 ms, longest unserved stretch during the drop 998 ms (one 12-megapixel decode).
 #include "album/LabelData.h"
 #include "album/SheetRoles.h"
 #include "app/frame/AppFrame.h"

@@ -9,6 +9,7 @@
 #include "drawing/Facets.h"
 #include "drawing/Grid.h"
 #include "drawing/Guide.h"
+#include "drawing/Messages.h"
 #include "drawing/MoveSettings.h"
 #include "editor/ArrangeDialogs.h"
 #include "editor/EditActions.h"
@@ -378,7 +379,7 @@ void TLayoutCommands::gridSettings() {
 
 void TLayoutCommands::buildObjectMenu() {
     // The object commands of the edit set, then the arranging commands of this window.
-    objectMenu_ = new QMenu(msg::menuObject());
+    objectMenu_ = new QMenu(msg::commandCategory());
     for (const char* name : {"cut", "copy", "paste", "clear"})
         if (QAction* a = edit_.Action(QString::fromLatin1(name))) objectMenu_->addAction(a);
     objectMenu_->addSeparator();

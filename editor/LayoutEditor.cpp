@@ -107,8 +107,13 @@ void TLayoutEditor::paintGridAndGuides() {
 }
 
 void TLayoutEditor::SetDocument(TLabelData& data) {
-    // Shown again: what exists only on the site (frames laid out just now) is kept.
-    if (&data == data_) StoreFaceIfChanged();
+    // Shown again: what exists only on the site (frames laid out just now) goes into the
+    // face first; the document keeps its change mark.
+    if (&data == data_ && site_.Modified()) {
+        const bool modified = data_->Modified();
+        StoreFace();
+        data_->SetModified(modified);
+    }
     data_ = &data;
     installSnap();
     ShowSheet();

@@ -267,9 +267,6 @@ QString gridSize() {
 QString showGuides() {
     return QStringLiteral("ガイドバーを表示する");
 }
-QString menuObject() {
-    return QStringLiteral("オブジェクト");
-}
 
 QString batchAdjustCaption() {
     return QStringLiteral("一括自動調整(&A)...");

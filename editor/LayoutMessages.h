@@ -102,7 +102,6 @@ QString showGrid();
 QString gridAsLines();
 QString gridSize();
 QString showGuides();
-QString menuObject();
 
 // Adjusting all photos: the waiting texts and the message without photos.
 QString batchAdjustCaption();

@@ -187,6 +187,14 @@ TEST_F(ToolFixture, EditVerbsOfTheLayoutWindow) {
     EXPECT_TRUE(lines[10].contains(QStringLiteral("\"label\":\"4/5\""))) << lines[10].toStdString();
     // The cover takes no page.
     EXPECT_TRUE(lines[12].contains(QStringLiteral("\"enabled\":false"))) << lines[12].toStdString();
+
+    // Without cover papers the covers have no face of their own: the editor starts on the
+    // front cover all the same and lays page 1 out when it is shown.
+    const QString plain = dir.file("plain.vld");
+    ASSERT_EQ(run({"album", "new", kCatalogue, "フォトアルバム用紙 A4 写真4枚", plain}).code, 0);
+    const ToolRun p = run({"edit", plain, dir.write("p.txt", "sheet 2\nhandles\n")});
+    ASSERT_EQ(p.code, 0) << p.err.toStdString();
+    EXPECT_TRUE(p.out.contains(QStringLiteral("\"label\":\"1/1\""))) << p.out.toStdString();
 }
 
 TEST_F(ToolFixture, AlbumFieldsFollowTheRecords) {

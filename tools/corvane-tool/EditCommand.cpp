@@ -22,6 +22,7 @@
 #include "objects/LOText.h"
 #include "objects/PhotoImageData.h"
 #include "objects/TextSplit.h"
+#include "paper/MatrixPaperInfo.h"
 #include "paper/PaperInfo.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
@@ -565,7 +566,11 @@ int runEdit(const ToolCommand& command, const QStringList& args) {
     TdataMain& module = toolDataModule();
     const std::unique_ptr<TLabelData> data = openAlbum(fileName);
     data->SelectSheet(sheet);
-    const TRect faceRect = data->SheetPaper().GetFaceRect(face);
+    // A sheet whose paper has no such face (the covers of a new album) shows its layout
+    // face; faces are taken as placed, turned on a landscape paper.
+    const TRect faceRect = face < data->SheetPaper().GetFaceCount()
+                               ? data->SheetPaper().GetFaceBounds(face)
+                               : data->LayoutPaper().GetFaceBounds(0);
 
     QStringList asked;
     module.Frame().OnMessageBox = [&](const QString& text, const TMsgDlgButtons& buttons, int,
