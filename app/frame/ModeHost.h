@@ -2,6 +2,8 @@
 // The main window as the panels see it: the panels of the editor and of printing call its
 // mode commands and file commands through this interface, so they need not know the window.
 
+class QString;
+
 enum class TMainMode { None, StartMenu, PaperSelect, Layout, PrintPanel };
 
 class IModeHost {
@@ -22,6 +24,9 @@ public:
 
     // "プリンタ設定(&R)...".
     virtual void PrinterSettingsCommand() = 0;
+    // The paper selection gave the document a paper: the window records the paper in the
+    // used-paper history and applies the document's paper to the printer.
+    virtual void PaperApplied(const QString& paperName) = 0;
     // Lets the window refresh its own commands (called by a panel's idle pass).
     virtual void UpdateCommands() = 0;
 };

@@ -394,6 +394,7 @@ int runAlbum(const ToolCommand& command, const QStringList& args) {
     if (verb == u"insert-slot") return albumSequenceStep(command, args, true);
     if (verb == u"delete-photo") return albumSequenceStep(command, args, false);
     if (verb == u"correct") return albumCorrect(command, args);
+    if (verb == u"apply-paper") return albumApplyPaper(command, args);
     return usageError(command);
 }
 

@@ -60,10 +60,15 @@ constexpr ToolCommand kCommands[] = {
      u"CATALOGUE UPDATE.ppr | companies CATALOGUE | match CATALOGUE NAME [--group GROUP] [--user] "
      u"| design CATALOGUE PAPER ALBUM.vld | check-update [--url U] [--proxy HOST:PORT|direct "
      u"[--proxy-user U --proxy-password P]] | fetch-update CATALOGUE [same options] | unpack "
-     u"IN.ppz OUT.ppr",
+     u"IN.ppz OUT.ppr | select CATALOGUE [--printer NAME] [--group G] [--photo-size S] [--sort "
+     u"name|size] [--desc] | details CATALOGUE NAME [--orientation landscape|portrait] "
+     u"[--reversal 0|1|2] | sizes CATALOGUE",
      {},
      runPapers},
     {u"products", u"products [FILE.cdb]", {}, runProducts},
+    {u"photo-sizes", u"photo-sizes [FILE]",
+     u"  名前、幅、高さ (0.1mm) をタブ区切りで表示 (FILE を省くとプログラムの AlbumPht.Dat)",
+     runPhotoSizes},
     {u"paper", u"paper FILE NAME [--faces OUT.png]", {}, runPaper},
     {u"picture",
      u"picture info FILE | convert IN OUT [--size WxH] [--filter area|linear|cubic] [--rotate "
@@ -78,7 +83,9 @@ constexpr ToolCommand kCommands[] = {
      u"OUT | add-page FILE [--after N] | render FILE --sheet N [--face F] [--dpi D] OUT.png | "
      u"preview FILE --sheet N [--face F] OUT.png | fill FILE [--sheet N] PHOTO... | "
      u"insert-slot FILE --sheet N --frame K | delete-photo FILE --sheet N --frame K | correct "
-     u"FILE --filter 0|1|2|3 [--sheet N] | render ... --print",
+     u"FILE --filter 0|1|2|3 [--sheet N] | render ... --print | apply-paper FILE.vld CATALOGUE "
+     u"NAME [--orientation landscape|portrait] [--reversal 0|1|2] [--make-default] [--printer "
+     u"NAME]",
      {},
      runAlbum},
     {u"edit",

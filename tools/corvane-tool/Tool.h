@@ -44,6 +44,11 @@ bool isPapersSubcommand(const QString& word);
 int runPapersSubcommand(const ToolCommand& command, const QStringList& args);
 // The lines of `papers FILE --extras` below paper `i`: one per extra it has.
 void listPaperExtras(const TPapersV2& papers, int i);
+// papers select / details / sizes, photo-sizes, album apply-paper (PaperSelectCommand.cpp).
+bool isPaperSelectSubcommand(const QString& word);
+int runPaperSelectSubcommand(const ToolCommand& command, const QStringList& args);
+int runPhotoSizes(const ToolCommand& command, const QStringList& args);
+int albumApplyPaper(const ToolCommand& command, const QStringList& args);
 // papers check-update / fetch-update / unpack (UpdateCommand.cpp).
 bool isPaperUpdateSubcommand(const QString& word);
 int runPaperUpdateCommand(const ToolCommand& command, const QStringList& args);
