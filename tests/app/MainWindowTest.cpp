@@ -433,13 +433,16 @@ TEST_F(MainWindow, PaperPanelAppliesTheChosenLayoutToANewDocument) {
     EXPECT_FALSE(widget->findChild<QPushButton*>(QStringLiteral("newPaper"))->isEnabled());
     EXPECT_FALSE(widget->findChild<QPushButton*>(QStringLiteral("editPaper"))->isEnabled());
 
+    // The album group offers its photo sizes; L判 leaves only that group.
+    const auto album = groups->findItems(QStringLiteral("フォトアルバム用紙"), Qt::MatchExactly);
+    ASSERT_EQ(album.size(), 1);
+    groups->setCurrentItem(album[0]);
     const int l = sizes->findText(QStringLiteral("L判"));
     ASSERT_GE(l, 0);
     sizes->setCurrentIndex(l);
     emit sizes->activated(l);
     ASSERT_EQ(groups->count(), 1);
     EXPECT_EQ(groups->item(0)->text(), "フォトアルバム用紙");
-    groups->setCurrentRow(0);
     const auto found =
         layouts->findItems(QStringLiteral("フォトアルバム用紙 A4 写真2枚"), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
@@ -464,11 +467,14 @@ TEST_F(MainWindow, PaperPanelAppliesTheChosenLayoutToANewDocument) {
                   .value(0),
               "フォトアルバム用紙 A4 写真2枚");
 
-    // Back in the paper mode the panel shows the document's paper again.
+    // Back in the paper mode (a new document, the changes not saved) the panel shows the
+    // new document's paper.
+    answers = {mbNo};
     w.EnterMode(TMainMode::PaperSelect);
     ASSERT_EQ(w.CurrentMode(), TMainMode::PaperSelect);
     ASSERT_NE(layouts->currentItem(), nullptr);
-    EXPECT_EQ(layouts->currentItem()->text(0), "フォトアルバム用紙 A4 写真2枚");
+    EXPECT_EQ(layouts->currentItem()->text(0), w.Document().Document().SheetPaper().PaperName());
+    ASSERT_TRUE(panel->SelectPaper(QStringLiteral("フォトアルバム用紙 A4 写真2枚")));
 
     // A paper editor that stores a paper: the panel selects what it stored.
     panel->OnEditPaper = [&](const QString& name) {

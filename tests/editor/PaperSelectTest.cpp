@@ -149,7 +149,9 @@ TEST_F(PaperSelect, AlbumPapersNeedTheAlbumMediaOfThePrinter) {
     EXPECT_FALSE(logic.Groups().contains(kAlbumGroup));
     EXPECT_FALSE(logic.SelectPaper(kAlbum4));
     for (const TPaperEntry& e : logic.Entries())
-        if (e.PhotoAlbum) EXPECT_FALSE(layoutNames(logic).contains(e.Name)) << e.Name.toStdString();
+        if (e.PhotoAlbum) {
+            EXPECT_FALSE(layoutNames(logic).contains(e.Name)) << e.Name.toStdString();
+        }
     // Filters and selections ask the printer nothing; only a printer refresh does.
     logic.ChooseGroup(1);
     logic.ChoosePhotoSize(0);
@@ -265,7 +267,7 @@ TEST_F(PaperSelect, ADocumentPaperTheCatalogueLacksBecomesAUserPaper) {
     const QString next = layoutNames(logic).value(row + 1);
     logic.DeleteSelected();
     EXPECT_LT(papers.IndexOfPaper(QStringLiteral("旧版 謎の写真用紙")), 0);
-    EXPECT_EQ(logic.SelectedName(), next);
+    EXPECT_EQ(logic.SelectedName(), next.isEmpty() ? layoutNames(logic).front() : next);
     // System papers only with the maintenance switch.
     ASSERT_TRUE(logic.SelectPaper(kPhotoL));
     EXPECT_FALSE(logic.CanDelete());
@@ -323,8 +325,12 @@ TEST_F(PaperSelect, PreviewShowsTheDesignMirroredOnABackSide) {
     const QImage back = RenderPaperPreview(paper, &design, true, {178, 254});
     const QImage plain = RenderPaperPreview(paper, nullptr, false, {178, 254});
     EXPECT_NE(front, plain);
-    EXPECT_NE(front, back);
-    EXPECT_EQ(front, front.mirrored(true, false));
+    // The band is on the left of the front and on the right of the back.
+    const int y = front.height() / 2;
+    EXPECT_NE(front.pixel(8, y), plain.pixel(8, y));
+    EXPECT_EQ(back.pixel(8, y), plain.pixel(8, y));
+    EXPECT_EQ(back.pixel(front.width() - 9, y), front.pixel(8, y));
+    EXPECT_EQ(front.pixel(front.width() - 9, y), plain.pixel(front.width() - 9, y));
 }
 
 TEST(PhotoSizeChoices, ListsTheOwnSizeFirstAndSwaps) {
@@ -352,13 +358,15 @@ class PaperSelectTool : public ToolFixture {};
 
 TEST_F(PaperSelectTool, ListsDetailsSizesAndApplies) {
     const QString catalogue = QStringLiteral(VELLUMO_BIN_DIR "/corvane.ppr");
-    ToolRun r =
-        run({"papers", "select", catalogue, "--photo-size", "L判", "--sort", "name", "--desc"});
+    ToolRun r = run({"papers", "select", catalogue, "--group", "フォトアルバム用紙", "--photo-size",
+                     "L判", "--sort", "name", "--desc"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("groups:\n* フォトアルバム用紙\n")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("* L判\n"));
-    EXPECT_TRUE(r.out.contains(
-        "layouts:\n* フォトアルバム用紙 A4 写真4枚\tL判\n  フォトアルバム用紙 A4 写真2枚"));
+    EXPECT_TRUE(
+        r.out.contains("layouts:\n  フォトアルバム用紙 A4 写真4枚\tL判\n  フォトアルバム用紙 A4 "
+                       "写真2枚\tL判\n* フォトアルバム用紙 A4 写真1枚\tL判\n"))
+        << r.out.toStdString();
     r = run(
         {"papers", "details", catalogue, kAlbum4, "--orientation", "landscape", "--reversal", "1"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();

@@ -82,12 +82,13 @@ int runSelect(const ToolCommand& command, const QStringList& args) {
     TPaperSelectLogic logic(&papers, printerQuery(parser.value(QStringLiteral("printer"))),
                             defaults);
     logic.Refresh(psPrinter | psGroups | psPhotoSizes | psLayouts);
-    if (parser.isSet(QStringLiteral("photo-size")) &&
-        !logic.ChoosePhotoSize(parser.value(QStringLiteral("photo-size"))))
-        badOption(QStringLiteral("--photo-size"));
+    // The group first: it decides which photo sizes are offered.
     if (parser.isSet(QStringLiteral("group")) &&
         !logic.ChooseGroup(parser.value(QStringLiteral("group"))))
         badOption(QStringLiteral("--group"));
+    if (parser.isSet(QStringLiteral("photo-size")) &&
+        !logic.ChoosePhotoSize(parser.value(QStringLiteral("photo-size"))))
+        badOption(QStringLiteral("--photo-size"));
     if (parser.isSet(QStringLiteral("sort"))) {
         const QString s = parser.value(QStringLiteral("sort"));
         if (s != u"name" && s != u"size") badOption(QStringLiteral("--sort"));
