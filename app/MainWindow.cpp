@@ -10,6 +10,7 @@
 #include "app/DataMain.h"
 #include "app/DocumentInfo.h"
 #include "app/ExportPicture.h"
+#include "app/HistoryManager.h"
 #include "app/Messages.h"
 #include "app/SampleChooser.h"
 #include "app/SpecialMenu.h"
@@ -21,7 +22,9 @@
 #include "editor/EnvironmentDialog.h"
 #include "editor/LayoutMessages.h"
 #include "editor/LayoutPanel.h"
+#include "editor/PaperSelectPanel.h"
 #include "editor/PaperUpdateDialog.h"
+#include "library/ContentBrowsers.h"
 #include "paper/ExtraPaperInfo.h"
 #include "paper/PaperInfo.h"
 #include "paper/PapersV2.h"
@@ -47,7 +50,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
@@ -139,6 +141,7 @@ TfrmMain::TfrmMain(TdataMain& data)
 TfrmMain::~TfrmMain() {
     TIdleNotifier::Instance().Unsubscribe(idleId_);
     layout_.reset();
+    paperSelect_.reset();
 }
 
 void TfrmMain::guarded(const std::function<void()>& command) {
@@ -228,23 +231,16 @@ void TfrmMain::buildPanels() {
         guarded([&] {
             Printer().SetPrinter(printer, GetDriverName(printer), GetPortName(printer), {});
             applyPaperToPrinter();
+            paperSelect_->PrinterChanged();
         });
     };
     stack_->addWidget(startMenu_);
 
-    // The paper selection: the catalogue's papers; the chosen one becomes page 1's paper.
-    paperPanel_ = new QWidget(stack_);
-    auto* pv = new QVBoxLayout(paperPanel_);
-    pv->addWidget(new QLabel(QStringLiteral("用紙を選んでください"), paperPanel_));
-    paperList_ = new QListWidget(paperPanel_);
-    pv->addWidget(paperList_, 1);
-    paperApply_ = new QPushButton(QStringLiteral("この用紙で編集"), paperPanel_);
-    pv->addWidget(paperApply_, 0, Qt::AlignRight);
-    connect(paperApply_, &QPushButton::clicked, this,
-            [this] { guarded([this] { ApplyChosenPaper(); }); });
-    connect(paperList_, &QListWidget::itemActivated, this,
-            [this] { guarded([this] { ApplyChosenPaper(); }); });
-    stack_->addWidget(paperPanel_);
+    // The paper selection: the catalogue's layouts; the chosen one becomes page 1's paper.
+    paperSelect_ = CreatePaperSelectPanel(
+        data_.Papers(), [this]() -> TLabelData& { return doc_.Document(); }, *this,
+        ProgramContentLocator(data_.Frame()), stack_);
+    stack_->addWidget(paperSelect_->Widget());
 
     layoutHolder_ = new QWidget(stack_);
     auto* lv = new QVBoxLayout(layoutHolder_);
@@ -411,8 +407,8 @@ void TfrmMain::showPanel(TMainMode mode) {
             stack_->setCurrentWidget(startMenu_);
             break;
         case TMainMode::PaperSelect:
-            fillPaperList();
-            stack_->setCurrentWidget(paperPanel_);
+            paperSelect_->ShowDocumentPaper();
+            stack_->setCurrentWidget(paperSelect_->Widget());
             break;
         case TMainMode::Layout: {
             layout_ = CreateLayoutPanel(doc_.Document(), *this, layoutHolder_);
@@ -465,35 +461,9 @@ void TfrmMain::ShowStartMenu() {
     EnterMode(TMainMode::StartMenu);
 }
 
-void TfrmMain::fillPaperList() {
-    paperList_->clear();
-    const TPapersV2* papers = data_.Papers();
-    if (!papers) return;
-    const QString current = doc_.Document().SheetPaper().PaperName();
-    for (int i = 0; i < papers->Count(); ++i) {
-        const TPaperInfo* p = papers->Papers(i);
-        if (!p) continue;
-        paperList_->addItem(p->PaperName());
-        if (p->PaperName() == current) paperList_->setCurrentRow(paperList_->count() - 1);
-    }
-    if (paperList_->currentRow() < 0 && paperList_->count() > 0) paperList_->setCurrentRow(0);
-}
-
-void TfrmMain::ApplyChosenPaper() {
-    const TPapersV2* papers = data_.Papers();
-    QListWidgetItem* item = paperList_->currentItem();
-    if (!papers || !item) return;
-    TAppFrame& f = data_.Frame();
-    const std::optional<bool> landscape = DefaultLandscapeSetting(f);
-    const auto paper = NewDocumentPaper(*papers, item->text(), landscape);
-    if (!paper) return;
-    TLabelData& d = doc_.Document();
-    if (d.SheetCount() > kFirstPageSheet) d.SelectSheet(kFirstPageSheet);
-    SetSheetPaperFromCatalogue(d, *papers, *paper);
-    d.SeparatelyDesign =
-        NewDocumentSeparatelyDesign(*paper, f.ReadBool(QStringLiteral("DefaultDesign"), true));
+void TfrmMain::PaperApplied(const QString& paperName) {
+    THistoryManager(data_.Frame().Settings(), QStringLiteral("$(UsedPaperHistory)")).Add(paperName);
     applyPaperToPrinter();
-    EnterMode(TMainMode::Layout);
 }
 
 // --- file commands ---
@@ -505,7 +475,7 @@ void TfrmMain::NewCommand() {
             if (layout_ && !layout_->CanClosePanel()) return;
             showPanel(TMainMode::PaperSelect);
         } else {
-            fillPaperList();
+            paperSelect_->ShowDocumentPaper();
         }
     }
 }
@@ -633,7 +603,10 @@ void TfrmMain::PollPrinters() {
     if (now == knownPrinters_) return;
     knownPrinters_ = now;
     guarded([this] {
-        if (RevalidateCurrentPrinter()) applyPaperToPrinter();
+        if (RevalidateCurrentPrinter()) {
+            applyPaperToPrinter();
+            paperSelect_->PrinterChanged();
+        }
         if (mode_ == TMainMode::StartMenu) showPrinters();
     });
 }
@@ -653,6 +626,7 @@ void TfrmMain::PrinterSettingsCommand() {
     dialog.exec();
     if (layout_) layout_->Refresh();
     if (mode_ == TMainMode::StartMenu) showPrinters();
+    if (mode_ == TMainMode::PaperSelect) paperSelect_->PrinterChanged();
 }
 
 // --- other commands ---
@@ -688,7 +662,7 @@ void TfrmMain::paperUpdateCommand() {
     // A new catalogue number: the print settings and the paper list follow the catalogue.
     printSetting_ =
         std::make_unique<TPaperPrintSetting>(TPaperPrintSetting::CatalogueTable(*data_.Papers()));
-    if (stack_->currentWidget() == paperPanel_) fillPaperList();
+    paperSelect_->CatalogueChanged();
 }
 
 void TfrmMain::importUserPapers() {
@@ -697,7 +671,7 @@ void TfrmMain::importUserPapers() {
     if (file.isEmpty() || !data_.Papers()) return;
     ImportUserPapers(*data_.Papers(), file);
     data_.Frame().MessageBox(msg::userPapersImported(), {mbOK});
-    if (mode_ == TMainMode::PaperSelect) fillPaperList();
+    paperSelect_->CatalogueChanged();
 }
 
 void TfrmMain::exportUserPapers() {

@@ -12,8 +12,8 @@
 #include <memory>
 
 class ILayoutPanel;
+class IPaperSelectPanel;
 class QAction;
-class QListWidget;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
@@ -58,14 +58,14 @@ public:
     void SaveButton() override;
     void ExitButton() override;
     void PrinterSettingsCommand() override;
+    void PaperApplied(const QString& paperName) override;
     void UpdateCommands() override;
     void FillDocumentFields(const std::vector<TDrawObject*>& objects, TFieldRefresh which) override;
     bool CatalogueMaintenance() const override { return catalogueMaintenance_; }
 
     // Parts, for tests.
     TStartMenuPanel* StartMenu() const { return startMenu_; }
-    QListWidget* PaperList() const { return paperList_; }
-    QPushButton* PaperApplyButton() const { return paperApply_; }
+    IPaperSelectPanel* PaperSelectPanel() const { return paperSelect_.get(); }
     ILayoutPanel* LayoutPanel() const { return layout_.get(); }
     QWidget* ModeBar() const { return modeBar_; }
     QAction* Command(const QString& name) const;
@@ -73,8 +73,6 @@ public:
     QMenu* ViewMenu() const { return viewMenu_; }
     // "製品・作成者情報(&B)...": the records edited, then every field text of the album.
     void DocumentInfoCommand();
-    // Applies the chosen paper of the paper list to page 1 and enters the layout mode.
-    void ApplyChosenPaper();
     // Reads the printers again; applies the paper again when the current printer changed.
     void PollPrinters();
 
@@ -95,7 +93,6 @@ private:
     void applyPaperToPrinter();
     bool paperPrintable(const TPaperInfo& paper) const;
     void showPrinters();
-    void fillPaperList();
     void remindAlbumKit();
     void exportPicture();
     void environmentCommand();
@@ -112,13 +109,11 @@ private:
     std::unique_ptr<TPaperPrintSetting> printSetting_;
     std::unique_ptr<TPrinterPrintableArea> printableArea_;
     std::unique_ptr<ILayoutPanel> layout_;
+    std::unique_ptr<IPaperSelectPanel> paperSelect_;
     QList<QAction*> layoutMenus_;
     QStackedWidget* stack_ = nullptr;
     QWidget* modeBar_ = nullptr;
     TStartMenuPanel* startMenu_ = nullptr;
-    QWidget* paperPanel_ = nullptr;
-    QListWidget* paperList_ = nullptr;
-    QPushButton* paperApply_ = nullptr;
     QWidget* layoutHolder_ = nullptr;
     QWidget* printPanel_ = nullptr;
     QMenu* recentMenu_ = nullptr;

@@ -1,10 +1,15 @@
 #include "editor/PhotoSizeDialog.h"
 
 #include "editor/LayoutMessages.h"
+#include "editor/PaperSelectMessages.h"
+
+#include <QCheckBox>
 
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -69,4 +74,49 @@ TPositionDialog::TPositionDialog(const QRect& rect, QSize limit, QWidget* parent
 
 QRect TPositionDialog::Rect() const {
     return {boxes_[0]->value(), boxes_[1]->value(), boxes_[2]->value(), boxes_[3]->value()};
+}
+
+namespace {
+
+QDoubleSpinBox* millimetreBox(QWidget* parent) {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setRange(2, 1000);
+    box->setSingleStep(1);
+    box->setDecimals(1);
+    box->setSuffix(QStringLiteral(" mm"));
+    return box;
+}
+
+}  // namespace
+
+TPhotoSizeSetDialog::TPhotoSizeSetDialog(TPhotoSizeInfo sizes, QSize own, QWidget* parent)
+    : QDialog(parent), choices_(std::move(sizes), own) {
+    setWindowTitle(msg::photoSizeDialogCaption());
+    auto* layout = new QVBoxLayout(this);
+    list_ = new QListWidget(this);
+    list_->addItems(choices_.Entries());
+    layout->addWidget(list_);
+    auto* form = new QFormLayout;
+    width_ = millimetreBox(this);
+    height_ = millimetreBox(this);
+    form->addRow(msg::widthLabel(), width_);
+    form->addRow(msg::heightLabel(), height_);
+    layout->addLayout(form);
+    swap_ = new QCheckBox(msg::swapSidesCheck(), this);
+    layout->addWidget(swap_);
+    layout->addWidget(okCancel(this));
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        choices_.Choose(row);
+        width_->setValue(choices_.Width / 10.0);
+        height_->setValue(choices_.Height / 10.0);
+    });
+    if (!choices_.Entries().isEmpty()) list_->setCurrentRow(0);
+}
+
+QSize TPhotoSizeSetDialog::Size() const {
+    TPhotoSizeChoices result = choices_;
+    result.Width = TPhotoSizeChoices::FieldValue(width_->cleanText());
+    result.Height = TPhotoSizeChoices::FieldValue(height_->cleanText());
+    result.Swap = swap_->isChecked();
+    return result.Result();
 }

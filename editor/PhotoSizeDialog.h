@@ -6,6 +6,11 @@
 #include <QDialog>
 #include <QRect>
 
+#include "editor/PhotoSizeChoices.h"
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QListWidget;
 class QSpinBox;
 
 class TPhotoSizeDialog : public QDialog {
@@ -28,4 +33,24 @@ public:
 
 private:
     QSpinBox* boxes_[4];
+};
+
+// "写真サイズの設定": a standard photo size (or the picture's own) chosen from the list fills
+// the width and height in millimetres (2 to 1000 mm); "縦横を入れ替えて適用" exchanges them.
+class TPhotoSizeSetDialog : public QDialog {
+public:
+    TPhotoSizeSetDialog(TPhotoSizeInfo sizes, QSize own, QWidget* parent = nullptr);
+    // The size to apply, in 0.1 mm.
+    QSize Size() const;
+    QListWidget* List() const { return list_; }
+    QCheckBox* SwapBox() const { return swap_; }
+    QDoubleSpinBox* WidthBox() const { return width_; }
+    QDoubleSpinBox* HeightBox() const { return height_; }
+
+private:
+    TPhotoSizeChoices choices_;
+    QListWidget* list_;
+    QDoubleSpinBox* width_;
+    QDoubleSpinBox* height_;
+    QCheckBox* swap_;
 };

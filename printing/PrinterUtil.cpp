@@ -148,13 +148,29 @@ TPaperSizeRange GetPaperSizeRange(IPrinterConfiguration& configuration) {
     return range;
 }
 
-bool IsPaperPrintable(QSize size, bool photoAlbum, IPrinterConfiguration& configuration) {
+bool TPrinterPaperAnswers::Accepts(QSize size, bool photoAlbum) const {
     const int s = std::min(size.width(), size.height()), l = std::max(size.width(), size.height());
-    const TPaperSizeRange r = GetPaperSizeRange(configuration);
-    if (s < r.minimum.width() || s > r.maximum.width() || l < r.minimum.height() ||
-        l > r.maximum.height())
+    if (s < range.minimum.width() || s > range.maximum.width() || l < range.minimum.height() ||
+        l > range.maximum.height())
         return false;
-    if (!photoAlbum) return true;
+    return !photoAlbum || albumMedia;
+}
+
+namespace {
+
+bool albumMediaOffered(IPrinterConfiguration& configuration) {
     const IOXDIPtr ext = NewOXDI(configuration);
     return ext->IsOpen() && ext->MediaList().contains(platform::kAlbumMediaType);
+}
+
+}  // namespace
+
+TPrinterPaperAnswers PrinterPaperAnswers(IPrinterConfiguration& configuration) {
+    return {GetPaperSizeRange(configuration), albumMediaOffered(configuration)};
+}
+
+bool IsPaperPrintable(QSize size, bool photoAlbum, IPrinterConfiguration& configuration) {
+    const TPrinterPaperAnswers answers{GetPaperSizeRange(configuration), true};
+    // The extension is asked only for papers that need it.
+    return answers.Accepts(size, false) && (!photoAlbum || albumMediaOffered(configuration));
 }

@@ -29,6 +29,14 @@ struct TPaperSizeRange {
     QSize maximum{2100, 2970};
 };
 TPaperSizeRange GetPaperSizeRange(IPrinterConfiguration& configuration);
-// A paper of `size` (0.1 mm, either orientation); photo-album papers also need the
-// album media type from the driver extension.
+// What a printer says about papers, asked once per printer: its paper size range and
+// whether its driver extension offers the album media type.
+struct TPrinterPaperAnswers {
+    TPaperSizeRange range;
+    bool albumMedia = false;
+    // A paper of `size` (0.1 mm, either orientation); photo-album papers also need the
+    // album media type.
+    bool Accepts(QSize size, bool photoAlbum) const;
+};
+TPrinterPaperAnswers PrinterPaperAnswers(IPrinterConfiguration& configuration);
 bool IsPaperPrintable(QSize size, bool photoAlbum, IPrinterConfiguration& configuration);

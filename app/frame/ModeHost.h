@@ -5,6 +5,7 @@
 #include <vector>
 
 class TDrawObject;
+class QString;
 
 enum class TMainMode { None, StartMenu, PaperSelect, Layout, PrintPanel };
 
@@ -30,6 +31,9 @@ public:
 
     // "プリンタ設定(&R)...".
     virtual void PrinterSettingsCommand() = 0;
+    // The paper selection gave the document a paper: the window records the paper in the
+    // used-paper history and applies the document's paper to the printer.
+    virtual void PaperApplied(const QString& paperName) = 0;
     // Lets the window refresh its own commands (called by a panel's idle pass).
     virtual void UpdateCommands() = 0;
 

@@ -15,6 +15,7 @@
 #include "drawing/DrawSite.h"
 #include "editor/LayoutMessages.h"
 #include "editor/LayoutPanel.h"
+#include "editor/PaperSelectPanel.h"
 #include "objects/LOText.h"
 #include "paper/PPRDownload.h"
 #include "platform/Exception.h"
@@ -128,11 +129,8 @@ using DocumentInfoWindow = WindowTest;
 void toLayout(TfrmMain& w) {
     w.NewCommand();
     ASSERT_EQ(w.CurrentMode(), TMainMode::PaperSelect);
-    const auto found =
-        w.PaperList()->findItems(QStringLiteral("フォトアルバム用紙 A4 写真1枚"), Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    w.PaperList()->setCurrentItem(found[0]);
-    w.PaperApplyButton()->click();
+    ASSERT_TRUE(w.PaperSelectPanel()->SelectPaper(QStringLiteral("フォトアルバム用紙 A4 写真1枚")));
+    ASSERT_TRUE(w.PaperSelectPanel()->Next());
     ASSERT_EQ(w.CurrentMode(), TMainMode::Layout);
 }
 

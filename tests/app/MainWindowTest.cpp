@@ -2,23 +2,30 @@
 #include "album/LabelData.h"
 #include "album/NewAlbum.h"
 #include "album/SheetRoles.h"
+#include "app/HistoryManager.h"
 #include "app/MainWindow.h"
 #include "app/SampleList.h"
 #include "app/StartMenu.h"
 #include "app/UserPapers.h"
 #include "drawing/DOList.h"
 #include "editor/LayoutPanel.h"
+#include "editor/PaperSelectLogic.h"
+#include "editor/PaperSelectPanel.h"
 #include "objects/LOText.h"
 #include "paper/PaperInfo.h"
 #include "paper/PapersV2.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTreeWidget>
 
 namespace {
 
@@ -369,10 +376,8 @@ TEST_F(MainWindow, NewLayoutSaveAndOpenAgain) {
         w.StartMenu()->NewButton()->click();
         ASSERT_EQ(w.CurrentMode(), TMainMode::PaperSelect);
         EXPECT_TRUE(w.ModeBar()->isVisible());
-        const auto found = w.PaperList()->findItems(kAlbumPaper, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        w.PaperList()->setCurrentItem(found[0]);
-        w.PaperApplyButton()->click();
+        ASSERT_TRUE(w.PaperSelectPanel()->SelectPaper(kAlbumPaper));
+        ASSERT_TRUE(w.PaperSelectPanel()->Next());
         ASSERT_EQ(w.CurrentMode(), TMainMode::Layout);
         ASSERT_NE(w.LayoutPanel(), nullptr);
         TLabelData& d = w.Document().Document();
@@ -403,6 +408,91 @@ TEST_F(MainWindow, NewLayoutSaveAndOpenAgain) {
     // The album-kit reminder names 12 pages for a one-page album paper.
     EXPECT_EQ(w.Document().TakeReminder([](const TPaperInfo&) { return true; }),
               "フォトアルバムキット用のデータは12ページ分を作成してください");
+}
+
+// The paper selection panel of the window: a photo size, a group and a layout chosen with
+// the widgets, "次へ >>" gives the new document's first page the paper and enters the
+// layout mode; the used paper goes into its history.
+TEST_F(MainWindow, PaperPanelAppliesTheChosenLayoutToANewDocument) {
+    ASSERT_TRUE(opened);
+    TfrmMain w(*data);
+    w.resize(1200, 800);
+    w.show();
+    w.NewCommand();
+    ASSERT_EQ(w.CurrentMode(), TMainMode::PaperSelect);
+    IPaperSelectPanel* panel = w.PaperSelectPanel();
+    ASSERT_NE(panel, nullptr);
+    QWidget* widget = panel->Widget();
+    ASSERT_TRUE(widget->isVisible());
+    auto* sizes = widget->findChild<QComboBox*>(QStringLiteral("photoSizes"));
+    auto* groups = widget->findChild<QListWidget*>(QStringLiteral("groups"));
+    auto* layouts = widget->findChild<QTreeWidget*>(QStringLiteral("layouts"));
+    auto* next = widget->findChild<QPushButton*>(QStringLiteral("next"));
+    ASSERT_TRUE(sizes && groups && layouts && next);
+    // "新規登録" and "用紙編集" wait for the paper editor.
+    EXPECT_FALSE(widget->findChild<QPushButton*>(QStringLiteral("newPaper"))->isEnabled());
+    EXPECT_FALSE(widget->findChild<QPushButton*>(QStringLiteral("editPaper"))->isEnabled());
+
+    // The album group offers its photo sizes; L判 leaves only that group.
+    const auto album = groups->findItems(QStringLiteral("フォトアルバム用紙"), Qt::MatchExactly);
+    ASSERT_EQ(album.size(), 1);
+    groups->setCurrentItem(album[0]);
+    const int l = sizes->findText(QStringLiteral("L判"));
+    ASSERT_GE(l, 0);
+    sizes->setCurrentIndex(l);
+    emit sizes->activated(l);
+    ASSERT_EQ(groups->count(), 1);
+    EXPECT_EQ(groups->item(0)->text(), "フォトアルバム用紙");
+    const auto found =
+        layouts->findItems(QStringLiteral("フォトアルバム用紙 A4 写真2枚"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    layouts->setCurrentItem(found[0]);
+    EXPECT_EQ(found[0]->text(1), "L判");
+    EXPECT_EQ(panel->Logic().SelectedName(), "フォトアルバム用紙 A4 写真2枚");
+    widget->findChild<QRadioButton*>(QStringLiteral("reversal1"))->click();  // "する"
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    widget->grab().save(QStringLiteral("/tmp/shots/paper-select-offscreen.png"));
+    EXPECT_FALSE(widget->findChild<QLabel*>(QStringLiteral("details"))->text().isEmpty());
+    next->click();
+
+    ASSERT_EQ(w.CurrentMode(), TMainMode::Layout);
+    TLabelData& d = w.Document().Document();
+    EXPECT_EQ(d.CurrentSheet(), kFirstPageSheet);
+    EXPECT_EQ(d.SheetPaper().PaperName(), "フォトアルバム用紙 A4 写真2枚");
+    EXPECT_EQ(d.FaceSides, fsBack);
+    EXPECT_TRUE(d.SeparatelyDesign);
+    EXPECT_EQ(d.AlbumExtra().PhotoSize, "L判");
+    EXPECT_EQ(THistoryManager(data->Frame().Settings(), QStringLiteral("$(UsedPaperHistory)"))
+                  .Items()
+                  .value(0),
+              "フォトアルバム用紙 A4 写真2枚");
+
+    // Back in the paper mode (a new document, the changes not saved) the panel shows the
+    // new document's paper.
+    answers = {mbNo};
+    w.EnterMode(TMainMode::PaperSelect);
+    ASSERT_EQ(w.CurrentMode(), TMainMode::PaperSelect);
+    ASSERT_NE(layouts->currentItem(), nullptr);
+    EXPECT_EQ(layouts->currentItem()->text(0), w.Document().Document().SheetPaper().PaperName());
+    ASSERT_TRUE(panel->SelectPaper(QStringLiteral("フォトアルバム用紙 A4 写真2枚")));
+
+    // A paper editor that stores a paper: the panel selects what it stored.
+    panel->OnEditPaper = [&](const QString& name) {
+        TPapersV2& papers = *data->Papers();
+        auto copy = papers.Papers(papers.IndexOfPaper(name))->Clone();
+        copy->SetPaperName(QStringLiteral("私のアルバム用紙"));
+        copy->SetReadOnly(false);
+        papers.StorePaper(*copy);
+        return copy->PaperName();
+    };
+    panel->ShowDocumentPaper();
+    auto* edit = widget->findChild<QPushButton*>(QStringLiteral("editPaper"));
+    panel->Logic().Maintenance = true;
+    panel->ShowDocumentPaper();
+    ASSERT_TRUE(edit->isEnabled());
+    edit->click();
+    EXPECT_EQ(panel->Logic().SelectedName(), "私のアルバム用紙");
+    EXPECT_EQ(layouts->currentItem()->text(0), "私のアルバム用紙");
 }
 
 }  // namespace

@@ -185,7 +185,9 @@ TEST_F(Tool, HelpShowsTheUsageOfEveryCommandOrOfOne) {
         "import IN CATALOGUE | update CATALOGUE UPDATE.ppr | companies CATALOGUE | match "
         "CATALOGUE NAME [--group GROUP] [--user] | design CATALOGUE PAPER ALBUM.vld | "
         "check-update [--url U] [--proxy HOST:PORT|direct [--proxy-user U --proxy-password P]] | "
-        "fetch-update CATALOGUE [same options] | unpack IN.ppz OUT.ppr\n");
+        "fetch-update CATALOGUE [same options] | unpack IN.ppz OUT.ppr | select CATALOGUE [--printer "
+        "NAME] [--group G] [--photo-size S] [--sort name|size] [--desc] | details CATALOGUE NAME "
+        "[--orientation landscape|portrait] [--reversal 0|1|2] | sizes CATALOGUE\n");
     EXPECT_EQ(run({"help", "papers"}).out, papersUsage);
     const ToolRun papers = run({"papers", "--all"});
     EXPECT_EQ(papers.code, 2);

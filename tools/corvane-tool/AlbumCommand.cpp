@@ -460,6 +460,7 @@ int runAlbum(const ToolCommand& command, const QStringList& args) {
     if (verb == u"delete-photo") return albumSequenceStep(command, args, false);
     if (verb == u"correct") return albumCorrect(command, args);
     if (verb == u"fields") return albumFields(command, args);
+    if (verb == u"apply-paper") return albumApplyPaper(command, args);
     return usageError(command);
 }
 

@@ -63,10 +63,15 @@ constexpr ToolCommand kCommands[] = {
      u"IN.ppz OUT.ppr | propose-name CATALOGUE | register CATALOGUE MODEL --name N --group G "
      u"--maker M --size WxH (--grid CxR [--face WxH] [--offset L,T] [--gap R,B] | --free "
      u"L,T,W,H...) [--purpose P] [--shape S] [--photo-size S] [--allow-overlap] | edit CATALOGUE "
-     u"NAME [same options, all optional]",
+     u"NAME [same options, all optional] | select CATALOGUE [--printer NAME] [--group G] [--photo-size S] [--sort "
+     u"name|size] [--desc] | details CATALOGUE NAME [--orientation landscape|portrait] "
+     u"[--reversal 0|1|2] | sizes CATALOGUE",
      {},
      runPapers},
     {u"products", u"products [FILE.cdb]", {}, runProducts},
+    {u"photo-sizes", u"photo-sizes [FILE]",
+     u"  名前、幅、高さ (0.1mm) をタブ区切りで表示 (FILE を省くとプログラムの AlbumPht.Dat)",
+     runPhotoSizes},
     {u"paper", u"paper FILE NAME [--faces OUT.png]", {}, runPaper},
     {u"picture",
      u"picture info FILE | convert IN OUT [--size WxH] [--filter area|linear|cubic] [--rotate "
@@ -82,7 +87,9 @@ constexpr ToolCommand kCommands[] = {
      u"preview FILE --sheet N [--face F] OUT.png | fill FILE [--sheet N] PHOTO... | "
      u"insert-slot FILE --sheet N --frame K | delete-photo FILE --sheet N --frame K | correct "
      u"FILE --filter 0|1|2|3 [--sheet N] | render ... --print | fields FILE [--set "
-     u"product|creator-ja|creator-en N TEXT]",
+     u"product|creator-ja|creator-en N TEXT] | apply-paper FILE.vld CATALOGUE "
+     u"NAME [--orientation landscape|portrait] [--reversal 0|1|2] [--make-default] [--printer "
+     u"NAME]",
      {},
      runAlbum},
     {u"edit",

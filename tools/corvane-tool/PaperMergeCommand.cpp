@@ -155,6 +155,7 @@ int runMatch(const ToolCommand& command, const QStringList& commandArgs) {
 int runPapersSubcommand(const ToolCommand& command, const QStringList& commandArgs) {
     const QString sub = commandArgs.value(0);
     if (sub == u"match") return runMatch(command, commandArgs);
+    if (isPaperSelectSubcommand(sub)) return runPaperSelectSubcommand(command, commandArgs);
     if (isPaperUpdateSubcommand(sub)) return runPaperUpdateCommand(command, commandArgs);
     if (isPaperEditSubcommand(sub)) return runPaperEditCommand(command, commandArgs);
     const auto words = plainArguments(command, commandArgs);
@@ -171,7 +172,8 @@ int runPapersSubcommand(const ToolCommand& command, const QStringList& commandAr
 bool isPapersSubcommand(const QString& word) {
     return QStringList{"export", "import", "update", "companies", "match", "design"}.contains(
                word) ||
-           isPaperUpdateSubcommand(word) || isPaperEditSubcommand(word);
+           isPaperUpdateSubcommand(word) || isPaperEditSubcommand(word) ||
+           isPaperSelectSubcommand(word);
 }
 
 void listPaperExtras(const TPapersV2& papers, int i) {

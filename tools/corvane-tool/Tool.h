@@ -47,6 +47,11 @@ void listPaperExtras(const TPapersV2& papers, int i);
 // papers propose-name / register / edit (PaperEditCommand.cpp).
 bool isPaperEditSubcommand(const QString& word);
 int runPaperEditCommand(const ToolCommand& command, const QStringList& args);
+// papers select / details / sizes, photo-sizes, album apply-paper (PaperSelectCommand.cpp).
+bool isPaperSelectSubcommand(const QString& word);
+int runPaperSelectSubcommand(const ToolCommand& command, const QStringList& args);
+int runPhotoSizes(const ToolCommand& command, const QStringList& args);
+int albumApplyPaper(const ToolCommand& command, const QStringList& args);
 // papers check-update / fetch-update / unpack (UpdateCommand.cpp).
 bool isPaperUpdateSubcommand(const QString& word);
 int runPaperUpdateCommand(const ToolCommand& command, const QStringList& args);
