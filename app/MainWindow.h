@@ -19,6 +19,7 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class TdataMain;
+class TfrmPrintPaperBase;
 class TPaperPrintSetting;
 class TPrinterPrintableArea;
 class TStartMenuPanel;
@@ -65,6 +66,7 @@ public:
     QListWidget* PaperList() const { return paperList_; }
     QPushButton* PaperApplyButton() const { return paperApply_; }
     ILayoutPanel* LayoutPanel() const { return layout_.get(); }
+    TfrmPrintPaperBase* PrintPanel() const { return printBase_; }
     QWidget* ModeBar() const { return modeBar_; }
     QAction* Command(const QString& name) const;
     QMenu* RecentFilesMenu() const { return recentMenu_; }
@@ -87,6 +89,7 @@ private:
     void updateTitle();
     void showPanel(TMainMode mode);
     void leaveLayout();
+    void leavePrintPanel();
     void applyPaperToPrinter();
     bool paperPrintable(const TPaperInfo& paper) const;
     void showPrinters();
@@ -114,6 +117,7 @@ private:
     QPushButton* paperApply_ = nullptr;
     QWidget* layoutHolder_ = nullptr;
     QWidget* printPanel_ = nullptr;
+    TfrmPrintPaperBase* printBase_ = nullptr;  // while the print mode is shown
     QMenu* recentMenu_ = nullptr;
     QTimer* printerPoll_ = nullptr;
     QStringList knownPrinters_;

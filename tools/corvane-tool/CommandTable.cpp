@@ -78,7 +78,8 @@ constexpr ToolCommand kCommands[] = {
      u"OUT | add-page FILE [--after N] | render FILE --sheet N [--face F] [--dpi D] OUT.png | "
      u"preview FILE --sheet N [--face F] OUT.png | fill FILE [--sheet N] PHOTO... | "
      u"insert-slot FILE --sheet N --frame K | delete-photo FILE --sheet N --frame K | correct "
-     u"FILE --filter 0|1|2|3 [--sheet N] | render ... --print",
+     u"FILE --filter 0|1|2|3 [--sheet N] | sheets FILE.vld | cell FILE.vld --item I [--size "
+     u"120|180|240|380] OUT.png | render ... --print",
      {},
      runAlbum},
     {u"edit",
