@@ -135,9 +135,10 @@ void TfrmPrintPaperPanel::SetPreviewSize(int size) {
 
 void TfrmPrintPaperPanel::PrintCommand() {
     TLabelData& data = logic_.Document();
+    // Remembered before the dialog asks for its first preview.
+    CurrentSheetGuard keep(data);
     TPrintDialog dialog(this, data, remembered_,
                         [this](int sheet) { return logic_.PreviewOfSheet(sheet); });
-    CurrentSheetGuard keep(data);
     if (OnPrintDialog) OnPrintDialog(&dialog);
     dialog.exec();
 }

@@ -6,7 +6,7 @@
 #include "imaging/pack/Thumbnail.h"
 #include "imaging/picture/Graphic.h"
 #include "imaging/picture/PictureEx.h"
-#include "paper/PaperInfo.h"
+#include "paper/MatrixPaperInfo.h"
 #include "platform/IntMath.h"
 #include "printing/Messages.h"
 

@@ -17,6 +17,7 @@
 #include "editor/FrmLayout.h"
 #include "editor/LayoutCommands.h"
 #include "editor/LayoutPanel.h"
+#include "editor/PropertyDesigner.h"
 #include "editor/PropertyDialogs.h"
 #include "imaging/pack/Thumbnail.h"
 #include "library/ImageBrowserFrame.h"
@@ -26,6 +27,7 @@
 #include "printing/PrintDialog.h"
 #include "printing/PrintPanel.h"
 #include "printing/Printer.h"
+#include "tests/support/IdleWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -177,7 +180,7 @@ TEST_F(AlbumWorkflow, NewPhotosTextCorrectionSavePrintPanelAndPdf) {
 
     // Eight photos dropped: four frames a page, so a second page is added.
     w.DropFiles(photos);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.SheetCount() == 4; }, 20000));
+    ASSERT_TRUE(idleUntil([&] { return d.SheetCount() == 4; }, 20000));
     TfrmLayout& form = layoutForm(w);
     w.LayoutPanel()->StoreFace();
     EXPECT_EQ(photosWithFiles(d), 8);
@@ -208,7 +211,7 @@ TEST_F(AlbumWorkflow, NewPhotosTextCorrectionSavePrintPanelAndPdf) {
 
     // Undo takes the insertion back, Redo brings the title again with its font.
     form.SiteWidget().setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(idleUntil([&] {
         form.EditActions().Refresh(QApplication::focusWidget());
         return form.EditActions().Action(QStringLiteral("undo"))->isEnabled();
     }));
@@ -242,9 +245,9 @@ TEST_F(AlbumWorkflow, NewPhotosTextCorrectionSavePrintPanelAndPdf) {
     ASSERT_EQ(w.CurrentMode(), TMainMode::PrintPanel);
     ASSERT_NE(w.PrintPanel(), nullptr);
     TfrmPrintPaperPanel& panel = *w.PrintPanel()->Panel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Built(); }, 10000));
+    ASSERT_TRUE(idleUntil([&] { return panel.Built(); }, 10000));
     EXPECT_EQ(panel.Logic().Captions(), QStringList({"1ページ", "2ページ"}));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(idleUntil(
         [&] { return panel.Logic().HasPreview(0) && panel.Logic().HasPreview(1); }, 20000));
     panel.SizeButton(3)->click();
     EXPECT_EQ(panel.Browser()->CellSize(), 380);

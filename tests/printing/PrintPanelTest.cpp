@@ -13,6 +13,8 @@
 #include "drawing/DOList.h"
 #include "drawing/DrawObjectClasses.h"
 #include "imaging/pack/ImagePack.h"
+#include "imaging/picture/Graphic.h"
+#include "imaging/picture/PictureEx.h"
 #include "library/ImageBrowserFrame.h"
 #include "objects/LOText.h"
 #include "objects/TextObjectClasses.h"
@@ -20,6 +22,8 @@
 #include "printing/PrintDialog.h"
 #include "printing/PrintPanel.h"
 #include "printing/PrintPanelLogic.h"
+
+#include "tests/support/IdleWait.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -141,14 +145,28 @@ TEST(PrintPanelPictures, BlankPagesKeepTheFaceProportions) {
     EXPECT_EQ(BlankPageSize(0, 0), QSize(1, 1));
     EXPECT_EQ(BlankPageSize(1, 100000), QSize(1, 360));
 
-    // A page without objects: white, with the face's proportions (1800 x 1200).
+    // A page without objects: white, as large as the preview of a page with objects.
     auto data = album(2, false, false, false);
+    data->SelectSheet(sheetOfPage(2));
+    TDOList list;
+    auto t = std::make_unique<TLOText>();
+    t->SetLogBounds({100, 100, 900, 300});
+    t->SetLines({QStringLiteral("文字")});
+    list.AddOwned(std::move(t));
+    data->SaveFaceObjects(0, list);
+    list.Clear();
     TPrintPanelLogic panel(*data);
     panel.Build();
     const QImage blank = panel.Preview(0);
-    EXPECT_EQ(blank.size(), QSize(360, 240));
-    EXPECT_EQ(blank.pixel(10, 10), qRgb(255, 255, 255));
-    EXPECT_EQ(blank.pixel(350, 230), qRgb(255, 255, 255));
+    const QImage page = panel.Preview(1);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(blank.size(), page.size());
+    EXPECT_EQ(blank.pixel(1, 1), qRgb(255, 255, 255));
+    EXPECT_EQ(blank.pixel(blank.width() - 1, blank.height() - 1), qRgb(255, 255, 255));
+    QImage white(blank.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_EQ(blank, white);
+    EXPECT_NE(page, white);
 }
 
 TEST(PrintPanelPictures, CellsHaveTheSideColourAShadowAndThePreviewCentred) {
@@ -180,7 +198,8 @@ TEST(PrintPanelPictures, CellsHaveTheSideColourAShadowAndThePreviewCentred) {
     large.fill(Qt::red);
     EXPECT_EQ(FitPreview(large).size(), QSize(360, 144));
     const QImage fitted = ComposePrintCell(large, kFrontSideColour);
-    EXPECT_EQ(fitted.pixel(10, 190), rgbOf(kFrontSideColour));
+    EXPECT_EQ(fitted.pixel(9, 190), rgbOf(kFrontSideColour));
+    EXPECT_EQ(fitted.pixel(10, 190), qRgb(255, 0, 0));
     EXPECT_EQ(fitted.pixel(190, 190), qRgb(255, 0, 0));
 }
 
@@ -213,7 +232,7 @@ TEST(PrintPanelPictures, AStoredPreviewOfACraftedSizeIsNotDecoded) {
 
 TEST(PrintPanelPreviews, StoredPreviewsAreUsedAndMissingOnesMadeOnce) {
     auto data = album(2, false, false);
-    data->SelectSheet(sheetOfPage(1));
+    data->SelectSheet(sheetOfPage(2));
     data->EnsurePreview(0);
     const QImage stored = data->GetPreview(0)->ToImage();
     data->SelectSheet(kFirstPageSheet);
@@ -268,21 +287,21 @@ TEST_F(PrintPanelWindow, TheListFillsOnePreviewPerIdlePass) {
     panel.show();
     TPrintPanelLogic& logic = panel.Logic();
     EXPECT_EQ(logic.ItemCount(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Built(); }, 5000));
+    ASSERT_TRUE(idleUntil([&] { return panel.Built(); }, 5000));
     EXPECT_EQ(logic.Captions(),
               QStringList({"表表紙", "1ページ", "2ページ", "3ページ", "4ページ"}));
     EXPECT_EQ(panel.DisplayPack().CacheLimit(), 5);
     EXPECT_EQ(panel.Browser()->CellSize(), 180);
     EXPECT_EQ(panel.Browser()->IconView()->model()->rowCount(), 5);
     // The worker asks for the shown items; each idle pass makes at most one preview.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logic.PreviewsMade() == 5; }, 20000));
+    ASSERT_TRUE(idleUntil([&] { return logic.PreviewsMade() == 5; }, 20000));
     EXPECT_EQ(data->CurrentSheet(), kFirstPageSheet);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(logic.HasPreview(i));
     const int made = logic.PreviewsMade();
     for (int i = 0; i < 5; ++i) panel.IdlePass();
     EXPECT_EQ(logic.PreviewsMade(), made);
     // The list gets the composed cells once made: no placeholder left.
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(idleUntil(
         [&] {
             TPictureEx picture;
             panel.Browser()->DisplayPack().GetImage(picture, 4);
@@ -319,8 +338,8 @@ TEST_F(PrintPanelWindow, StopLeavesTheDocumentAloneAndTheHostSwitchesToLayout) {
     TfrmPrintPaperBase base(nullptr, *data, host, remembered);
     base.show();
     TfrmPrintPaperPanel& panel = *base.Panel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Built(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Logic().PreviewsMade() >= 1; }, 10000));
+    ASSERT_TRUE(idleUntil([&] { return panel.Built(); }, 5000));
+    ASSERT_TRUE(idleUntil([&] { return panel.Logic().PreviewsMade() >= 1; }, 10000));
     base.EditButton();
     EXPECT_EQ(host.entered, std::vector<TMainMode>{TMainMode::Layout});
     EXPECT_TRUE(panel.Logic().Stopping());
