@@ -409,7 +409,8 @@ void TfrmMain::showPanel(TMainMode mode) {
                 menuBar()->insertMenu(before, m);
                 layoutMenus_ << m->menuAction();
             }
-            layout_->ShowDocument(doc_.Document());
+            // The new panel shows the current sheet already: showing it again would drop
+            // the frames just laid out on a new page before they reach the document.
             stack_->setCurrentWidget(layoutHolder_);
             break;
         }
