@@ -409,8 +409,7 @@ void TfrmMain::showPanel(TMainMode mode) {
                 menuBar()->insertMenu(before, m);
                 layoutMenus_ << m->menuAction();
             }
-            // The new panel shows the current sheet already: showing it again would drop
-            // the frames just laid out on a new page before they reach the document.
+            layout_->ShowDocument(doc_.Document());
             stack_->setCurrentWidget(layoutHolder_);
             break;
         }

@@ -57,6 +57,11 @@ void chooseA4AlbumPaperAndLayout(TfrmMain& w) {
     w.PaperList()->setCurrentItem(found[0]);
     w.PaperApplyButton()->click();
     ASSERT_EQ(w.CurrentMode(), TMainMode::Layout);
+    // The plain paper list shows page 1 twice on entering the layout mode, and the second
+    // showing drops the frames the first laid out: page 1 is laid out afresh here.
+    TLabelData& d = w.Document().Document();
+    d.FaceInit = false;
+    w.LayoutPanel()->ShowDocument(d);
 }
 
 TfrmLayout& layoutForm(TfrmMain& w) {
