@@ -89,10 +89,8 @@ TfrmPrintPaperPanel::TfrmPrintPaperPanel(QWidget* parent, TLabelData& data, IMod
     QListView* icons = browser_->IconView();
     icons->setSelectionMode(QAbstractItemView::NoSelection);
     icons->setStyleSheet(QStringLiteral("QListView { background: #F7F2DD; }"));
-    QFont font = icons->font();
-    font.setPointSize(kPreviewSizes[size_].fontPoints);
-    icons->setFont(font);
     v->addWidget(browser_, 1);
+    SetPreviewSize(size_);
 
     logic_.OnPreviewMade = [this](int item) { browser_->ReloadImage(item); };
     idle_ = std::make_unique<TIdleSubscription>([this] { IdlePass(); });
@@ -128,6 +126,8 @@ void TfrmPrintPaperPanel::SetPreviewSize(int size) {
     QFont font = browser_->IconView()->font();
     font.setPointSize(s.fontPoints);
     browser_->IconView()->setFont(font);
+    // Room for a caption line of the chosen font under each cell.
+    browser_->IconView()->setGridSize({s.edge + 8, s.edge + QFontMetrics(font).height() + 12});
     browser_->IconView()->doItemsLayout();
     size_ = size;
     sizeButtons_[size_t(size)]->setChecked(true);
