@@ -33,6 +33,7 @@
 #include "printing/PaperPrintSetting.h"
 #include "printing/PrintDialog.h"
 #include "printing/PrintDialogLogic.h"
+#include "printing/PrintPanel.h"
 #include "printing/PrintProgressWindow.h"
 #include "printing/PrintSite.h"
 #include "printing/Printer.h"
@@ -62,6 +63,12 @@
 using platform::format;
 
 namespace {
+
+// The print dialog's choices, kept between dialogs while the program runs.
+TPrintDialogState& rememberedPrintChoices() {
+    static TPrintDialogState remembered;
+    return remembered;
+}
 
 // "A|*.a|B|*.b" as Qt's filter list: the descriptions carry their patterns.
 QString qtFilter(const QString& pipes) {
@@ -140,6 +147,7 @@ TfrmMain::TfrmMain(TdataMain& data)
 
 TfrmMain::~TfrmMain() {
     TIdleNotifier::Instance().Unsubscribe(idleId_);
+    leavePrintPanel();
     layout_.reset();
     paperSelect_.reset();
 }
@@ -164,10 +172,11 @@ void TfrmMain::connectDocument() {
     // A replaced document: the layout panel goes with the old one and is made again.
     h.documentReplacing = [this] {
         if (layout_) leaveLayout();
+        leavePrintPanel();
     };
     h.documentReplaced = [this] {
         doc_.Document().SetPrintableArea(printableArea_.get());
-        if (mode_ == TMainMode::Layout) showPanel(TMainMode::Layout);
+        if (mode_ == TMainMode::Layout || mode_ == TMainMode::PrintPanel) showPanel(mode_);
     };
     h.askOpenFile = [this](const QString& folder) {
         const QString app = data_.Frame().ExpandOrKeep(QStringLiteral("$(AppName)"));
@@ -247,15 +256,10 @@ void TfrmMain::buildPanels() {
     lv->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(layoutHolder_);
 
+    // The print panel is made each time the print mode is entered.
     printPanel_ = new QWidget(stack_);
-    auto* prv = new QVBoxLayout(printPanel_);
-    prv->addStretch();
-    auto* print =
-        new QPushButton(QString(msg::printCommand()).remove(QStringLiteral("...")), printPanel_);
-    print->setMinimumSize(200, 48);
-    connect(print, &QPushButton::clicked, this, [this] { guarded([this] { PrintCommand(); }); });
-    prv->addWidget(print, 0, Qt::AlignCenter);
-    prv->addStretch();
+    new QVBoxLayout(printPanel_);
+    printPanel_->layout()->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(printPanel_);
     modeBar_->hide();
 }
@@ -398,8 +402,16 @@ void TfrmMain::leaveLayout() {
     layout_.reset();
 }
 
+void TfrmMain::leavePrintPanel() {
+    if (!printBase_) return;
+    printBase_->CloseQuery();
+    delete printBase_;
+    printBase_ = nullptr;
+}
+
 void TfrmMain::showPanel(TMainMode mode) {
     if (mode != TMainMode::Layout || layout_) leaveLayout();
+    leavePrintPanel();
     mode_ = mode;
     switch (mode) {
         case TMainMode::StartMenu:
@@ -429,6 +441,9 @@ void TfrmMain::showPanel(TMainMode mode) {
             break;
         }
         case TMainMode::PrintPanel:
+            printBase_ = new TfrmPrintPaperBase(printPanel_, doc_.Document(), *this,
+                                                rememberedPrintChoices());
+            printPanel_->layout()->addWidget(printBase_);
             stack_->setCurrentWidget(printPanel_);
             break;
         case TMainMode::None:
@@ -532,8 +547,11 @@ void TfrmMain::SaveAsCommand() {
 
 void TfrmMain::PrintCommand() {
     if (layout_ && layout_->HoldsEdits()) layout_->StoreFace();
-    static TPrintDialogState remembered;
-    TPrintDialog dialog(this, doc_.Document(), remembered);
+    if (printBase_) {
+        printBase_->Panel()->PrintCommand();
+        return;
+    }
+    TPrintDialog dialog(this, doc_.Document(), rememberedPrintChoices());
     dialog.exec();
 }
 

@@ -19,6 +19,7 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class TdataMain;
+class TfrmPrintPaperBase;
 class TPaperPrintSetting;
 class TPrinterPrintableArea;
 class TStartMenuPanel;
@@ -67,6 +68,7 @@ public:
     TStartMenuPanel* StartMenu() const { return startMenu_; }
     IPaperSelectPanel* PaperSelectPanel() const { return paperSelect_.get(); }
     ILayoutPanel* LayoutPanel() const { return layout_.get(); }
+    TfrmPrintPaperBase* PrintPanel() const { return printBase_; }
     QWidget* ModeBar() const { return modeBar_; }
     QAction* Command(const QString& name) const;
     QMenu* RecentFilesMenu() const { return recentMenu_; }
@@ -90,6 +92,7 @@ private:
     void updateTitle();
     void showPanel(TMainMode mode);
     void leaveLayout();
+    void leavePrintPanel();
     void applyPaperToPrinter();
     bool paperPrintable(const TPaperInfo& paper) const;
     void showPrinters();
@@ -116,6 +119,7 @@ private:
     TStartMenuPanel* startMenu_ = nullptr;
     QWidget* layoutHolder_ = nullptr;
     QWidget* printPanel_ = nullptr;
+    TfrmPrintPaperBase* printBase_ = nullptr;  // while the print mode is shown
     QMenu* recentMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QList<QAction*> layoutViewEntries_;  // the layout panel's entries shown in viewMenu_

@@ -210,6 +210,12 @@ bool TfrmImageBrowser::IdleStep() {
     return took;
 }
 
+void TfrmImageBrowser::ReloadImage(int index) {
+    if (index < 0 || index >= model_->rowCount()) return;
+    display_.CacheEntry(index).Clear();
+    model_->refresh(index);
+}
+
 void TfrmImageBrowser::SelectAll() {
     icons_->selectAll();
     details_->selectAll();

@@ -57,6 +57,8 @@ public:
 
     TCustomImagePack& DisplayPack() { return display_; }
     TImageLoadThread& Loader() { return loader_; }
+    // Forgets the shown image `index` so that the list loads it again.
+    void ReloadImage(int index);
     // One idle step (what an idle notification does); true when a result was taken.
     bool IdleStep();
     QListView* IconView() const { return icons_; }

@@ -199,4 +199,23 @@ QString userDefinedFormItem(const QString& width, const QString& height) {
     return platform::format(QStringLiteral("ユーザー定義(%s x %smm)"), width, height);
 }
 
+QString printPanelTitle() {
+    return QStringLiteral("ラベルシートの印刷");
+}
+QString previewSizeHint(int size) {
+    switch (size) {
+        case 0:
+            return QStringLiteral("プレビューサイズ極小");
+        case 1:
+            return QStringLiteral("プレビューサイズ小");
+        case 2:
+            return QStringLiteral("プレビューサイズ中");
+        default:
+            return QStringLiteral("プレビューサイズ大");
+    }
+}
+QString printPanelPrint() {
+    return QStringLiteral("印刷...");
+}
+
 }  // namespace msg

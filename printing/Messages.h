@@ -75,4 +75,9 @@ QString borderlessNotice();
 // "ユーザー定義(W x Hmm)", the sizes given in millimetres as text.
 QString userDefinedFormItem(const QString& width, const QString& height);
 
+// The print panel: its title, the size buttons' hints (smallest first) and its commands.
+QString printPanelTitle();
+QString previewSizeHint(int size);
+QString printPanelPrint();
+
 }  // namespace msg

@@ -25,6 +25,7 @@
 #include "drawing/DOList.h"
 #include "drawing/DrawObject.h"
 #include "imaging/Messages.h"
+#include "imaging/pack/Thumbnail.h"
 #include "imaging/picture/Graphic.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/LOText.h"
@@ -33,6 +34,7 @@
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "platform/Format.h"
+#include "printing/PrintPanelLogic.h"
 #include "printing/PrintSite.h"
 #include "printing/PrinterConfiguration.h"
 #include "printing/PrinterUtil.h"
@@ -439,6 +441,56 @@ int albumPreview(const ToolCommand& command, const QStringList& args) {
     return 0;
 }
 
+// The print panel's items: one line each with its sheet, caption, side and side colour.
+int albumSheets(const ToolCommand& command, const QStringList& args) {
+    const auto words = plainArguments(command, args);
+    if (!words || words->size() != 2) return usageError(command);
+    const auto data = openAlbum(words->at(1));
+    TPrintPanelLogic panel(*data);
+    panel.Build();
+    for (int i = 0; i < panel.ItemCount(); ++i) {
+        const unsigned side = panel.SideColour(i);
+        const QString colour =
+            QString::number(side, 16).toUpper().rightJustified(6, QLatin1Char('0'));
+        out(QStringLiteral("item %1 sheet %2 %3 %4 0x%5")
+                .arg(i)
+                .arg(panel.SheetOfItem(i))
+                .arg(panel.Captions().value(i),
+                     side == kBackSideColour ? QStringLiteral("back") : QStringLiteral("front"),
+                     colour));
+    }
+    return 0;
+}
+
+// The print panel's composed cell of an item, fitted into the chosen preview size.
+int albumCell(const ToolCommand& command, const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption item(QStringLiteral("item"), QString(), QStringLiteral("I"));
+    const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("S"));
+    parser.addOptions({item, size});
+    if (!parseCommandLine(parser, command, args)) return usageError(command);
+    const QStringList words = parser.positionalArguments();
+    bool ok = false;
+    const int index = parser.value(item).toInt(&ok);
+    if (words.size() != 3 || !parser.isSet(item) || !ok) return usageError(command);
+    int edge = kPrintCellEdge;
+    if (parser.isSet(size)) {
+        edge = parser.value(size).toInt(&ok);
+        const bool known = std::any_of(std::begin(kPreviewSizes), std::end(kPreviewSizes),
+                                       [edge](const TPreviewSize& s) { return s.edge == edge; });
+        if (!ok || !known) return usageError(command);
+    }
+    const auto data = openAlbum(words[1]);
+    TPrintPanelLogic panel(*data);
+    panel.Build();
+    if (index < 0 || index >= panel.ItemCount()) return usageError(command);
+    panel.Preview(index);
+    QImage cell = panel.Cell(index);
+    if (edge != kPrintCellEdge) cell = BoxReduce(cell, {edge, edge});
+    writePngFile(cell, words[2]);
+    return 0;
+}
+
 }  // namespace
 
 int runAlbum(const ToolCommand& command, const QStringList& args) {
@@ -461,6 +513,8 @@ int runAlbum(const ToolCommand& command, const QStringList& args) {
     if (verb == u"correct") return albumCorrect(command, args);
     if (verb == u"fields") return albumFields(command, args);
     if (verb == u"apply-paper") return albumApplyPaper(command, args);
+    if (verb == u"sheets") return albumSheets(command, args);
+    if (verb == u"cell") return albumCell(command, args);
     return usageError(command);
 }
 

@@ -89,7 +89,7 @@ constexpr ToolCommand kCommands[] = {
      u"FILE --filter 0|1|2|3 [--sheet N] | render ... --print | fields FILE [--set "
      u"product|creator-ja|creator-en N TEXT] | apply-paper FILE.vld CATALOGUE "
      u"NAME [--orientation landscape|portrait] [--reversal 0|1|2] [--make-default] [--printer "
-     u"NAME]",
+     u"NAME] | sheets FILE.vld | cell FILE.vld --item I [--size 120|180|240|380] OUT.png",
      {},
      runAlbum},
     {u"edit",
