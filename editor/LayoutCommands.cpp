@@ -1,6 +1,7 @@
 #include "editor/LayoutCommands.h"
 
 #include "album/LabelData.h"
+#include "album/SheetRoles.h"
 #include "drawing/ActionList.h"
 #include "drawing/DrawObject.h"
 #include "drawing/DrawSite.h"
@@ -8,6 +9,8 @@
 #include "drawing/Grid.h"
 #include "drawing/Guide.h"
 #include "drawing/MoveSettings.h"
+#include "editor/ContentChooser.h"
+#include "editor/ContentMessages.h"
 #include "editor/EditActions.h"
 #include "editor/LayoutEditor.h"
 #include "editor/LayoutMessages.h"
@@ -49,6 +52,12 @@ bool clipboardHas(const QString& creationName) {
 
 TLayoutCommands::TLayoutCommands(TLayoutEditor& editor, TEditActions& edit, QWidget* parent)
     : QObject(parent), editor_(editor), edit_(edit), parent_(parent) {
+    ChooseContent = [this](const QString& kind) {
+        return ChooseContentFile(*ContentKindFromName(kind), parent_);
+    };
+    ChooseCover = [this](const TFaceInfo& face, bool canRemove) {
+        return ChooseCoverDesign(face, canRemove, parent_);
+    };
     ChooseImageFiles = [this] {
         QFileDialog dialog(parent_);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -105,6 +114,8 @@ void TLayoutCommands::buildMenus() {
                 // A scanned picture comes from the acquisition window, then is inserted.
                 if (name == u"TLOTwain")
                     e.InsertNew(AcquireTwainImage(parent_));
+                else if (name == u"TLOAlphaMask" || name == u"TLOBackImage")
+                    insertContent(name);  // from the figure or background browser
                 else
                     e.Insert(name);
             },
@@ -263,6 +274,13 @@ void TLayoutCommands::buildMenus() {
             if (!files.isEmpty()) e.FillFrom(files);
         },
         [&e](QAction* a) { a->setEnabled(e.CanUseSequence() && e.CanInsertPage()); });
+    page->addSeparator();
+    for (const bool front : {true, false})
+        add(
+            page, front ? QStringLiteral("cover:front") : QStringLiteral("cover:back"),
+            front ? msg::frontCoverCaption() : msg::backCoverCaption(),
+            [this, &e, front] { ApplyCoverDesign(e, front, ChooseCover); },
+            [&e](QAction* a) { a->setEnabled(e.Data().SheetCount() > kBackCoverSheet); });
     menus_ << page;
 
     // Photo sizes.
@@ -290,6 +308,18 @@ void TLayoutCommands::buildMenus() {
 void TLayoutCommands::Refresh() {
     for (Entry& entry : entries_)
         if (entry.refresh) entry.refresh(entry.action);
+}
+
+void TLayoutCommands::insertContent(const QString& creationName) {
+    const bool figure = creationName == u"TLOAlphaMask";
+    const QString file = ChooseContent ? ChooseContent(figure ? QStringLiteral("figure")
+                                                              : QStringLiteral("background"))
+                                       : QString();
+    if (file.isEmpty()) return;
+    if (figure)
+        PlaceFigure(editor_, file);
+    else
+        PlaceBackground(editor_, file);
 }
 
 void TLayoutCommands::numberSize() {

@@ -4,6 +4,8 @@
 // their menus. Refresh() sets each action's enabled and checked state from the editor, the
 // move settings and the clipboard; the window calls it at idle.
 
+#include "editor/ContentPlacement.h"
+
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -25,7 +27,8 @@ public:
     // "zoom:out", "move:toggle", "move:free", "move:circle", "move:parallel", "move:rotate",
     // "move:phased", "move:step6", "move:step30", "move:step45", "page:insert",
     // "page:delete", "size:same", "size:default", "size:number", "size:full",
-    // "size:register", "photo:insert", "photo:delete", "photo:fill", "position"), or null.
+    // "size:register", "photo:insert", "photo:delete", "photo:fill", "position",
+    // "cover:front", "cover:back"), or null.
     QAction* Action(const QString& name) const;
     QList<QMenu*> Menus() const { return menus_; }
     // The zoom, page and photo commands for the tool bar.
@@ -35,11 +38,17 @@ public:
 
     // Picks the image files of "一括貼込..." (a file dialog by default).
     std::function<QStringList()> ChooseImageFiles;
+    // Pick the figure or background to insert ("figure", "background"; the content
+    // chooser by default, empty on cancel) and the cover design ("cover:front",
+    // "cover:back").
+    std::function<QString(const QString& kind)> ChooseContent;
+    std::function<TCoverChoice(const TFaceInfo& face, bool canRemove)> ChooseCover;
 
 private:
     QAction* add(QMenu* menu, const QString& name, const QString& caption,
                  std::function<void()> run, std::function<void(QAction*)> refresh = {});
     void buildMenus();
+    void insertContent(const QString& creationName);
     void numberSize();
     void positionSize();
 

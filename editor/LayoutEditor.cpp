@@ -1,6 +1,7 @@
 #include "editor/LayoutEditor.h"
 
 #include "album/AlbumSequenceContext.h"
+#include "album/DesignBackgrounds.h"
 #include "album/LabelData.h"
 #include "album/Messages.h"
 #include "album/PageFrames.h"
@@ -135,6 +136,7 @@ void TLayoutEditor::ShowSheet() {
     data.LoadFaceObjects(data.CurrentLabelNo, stored);  // backgrounds placed
     for (auto& o : stored.TakeOwned()) addObject(std::move(o));
     stored.Clear();
+    ShowDesignBackgrounds(drawObjects(site_));
     // Frames laid out just now exist only on the site: they count as a change, so that
     // they reach the document with the next store.
     site_.SetModified(laidOut);
@@ -509,6 +511,9 @@ bool TLayoutEditor::TakeDroppedFiles(const QStringList& files) {
 }
 
 void TLayoutEditor::Idle() {
+    // A background added, removed or undone decides whether the paper's design shows.
+    if (ShowDesignBackgrounds(drawObjects(site_)))
+        site_.InvalidateRect({0, 0, site_.Width(), site_.Height()});
     if (!dropped_.isEmpty() && mode_ == TLayoutMode::Photo) placeDroppedFiles();
 }
 

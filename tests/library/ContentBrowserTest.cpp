@@ -111,6 +111,33 @@ TEST(ContentBrowsers, BackgroundsFramesAndIllustrations) {
     EXPECT_EQ(illust.Selected(), 1);
 }
 
+TEST(ContentBrowsers, FramesComeWithTheirShadowMasks) {
+    TContentBrowserModel frames(TContentKind::Frame, programContent());
+    ASSERT_TRUE(frames.Available());
+    int checked = 0;
+    for (int g = 0; g < frames.Genres().size(); ++g) {
+        frames.SelectGenre(g);
+        for (int i = 0; i < frames.Count(); ++i) {
+            const QString mask = frames.ShadowMaskFile(i);
+            ASSERT_TRUE(QFileInfo(mask).isFile()) << g << ' ' << i;
+            EXPECT_NE(QFileInfo(mask).fileName(), QFileInfo(frames.Files()[i]).fileName());
+            // A grey mask of the frame's size, white under the frame's solid parts.
+            const QImage frame(frames.Files()[i]), shadow(mask);
+            ASSERT_FALSE(shadow.isNull());
+            EXPECT_EQ(shadow.size(), frame.size());
+            EXPECT_TRUE(shadow.allGray());
+            EXPECT_EQ(qGray(shadow.pixel(shadow.width() / 2, 3)), 255) << g << ' ' << i;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 10);
+    // Outside the list, and for other browsers, there is none.
+    EXPECT_EQ(frames.ShadowMaskFile(frames.Count()), QString());
+    EXPECT_EQ(frames.ShadowMaskFile(-1), QString());
+    TContentBrowserModel figures(TContentKind::Figure, programContent());
+    EXPECT_EQ(figures.ShadowMaskFile(0), QString());
+}
+
 TEST(ContentBrowsers, CoverTemplatesFitTheFace) {
     TContentBrowserModel covers(TContentKind::Cover, programContent());
     ASSERT_TRUE(covers.Available());

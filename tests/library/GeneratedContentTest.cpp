@@ -1,7 +1,9 @@
 // The content the build generates: every file a catalogue names exists, every image ID is
 // unique and four characters long, every template opens as an album, `content ls` counts
 // what the sources list, and the generator gives the same bytes twice.
+#include "album/FaceRendering.h"
 #include "album/LabelData.h"
+#include "imaging/picture/Graphic.h"
 #include "library/ContentCatalogues.h"
 #include "library/TemplateList.h"
 #include "tests/support/TempDir.h"
@@ -140,6 +142,71 @@ TEST(GeneratedContent, TemplatesOpenAsAlbumsAndDataFilesAreComplete) {
         ++count;
     }
     EXPECT_EQ(count, 4 * 64);
+}
+
+TEST(GeneratedContent, CoverPreviewsShowTheDesignsOwnBackground) {
+    QDirIterator it(kBin + QStringLiteral("/Data/Cover"), {QStringLiteral("*.vlt")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int templates = 0;
+    while (it.hasNext()) {
+        const QString file = it.next();
+        TLabelData album;
+        album.LoadFromFile(file);
+        album.SelectSheet(0);
+        // The stored preview next to the face rendered without the paper's design: near
+        // the corner only the design's background is, so both show the same colour.
+        const auto preview = album.GetPreview(0);
+        ASSERT_TRUE(preview) << file.toStdString();
+        const QImage stored = preview->ToImage();
+        const QImage face = RenderSheetFace(album, 0, 0, 30, true);
+        const auto near = [](const QImage& image) {
+            return image.pixel(image.width() * 3 / 100, image.height() * 3 / 100);
+        };
+        const QRgb a = near(stored), b = near(face);
+        EXPECT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                      std::abs(qBlue(a) - qBlue(b)),
+                  90)
+            << file.toStdString() << ' ' << std::hex << a << ' ' << b;
+        ++templates;
+    }
+    EXPECT_EQ(templates, itemLines(QStringLiteral("covers.txt")));
+}
+
+TEST(GeneratedContent, PaperGroupPicturesHaveTheSheetsProportions) {
+    // The pictures the paper selection looks up, by group picture name.
+    const std::pair<const char*, double> groups[] = {{"A4", 210.0 / 297},
+                                                     {"はがき", 100.0 / 148},
+                                                     {"L判", 89.0 / 127},
+                                                     {"2L判", 127.0 / 178},
+                                                     {"フォトアルバム L判", 210.0 / 297},
+                                                     {"フォトアルバム A5", 148.0 / 210},
+                                                     {"A3", 297.0 / 420},
+                                                     {"A3ノビ", 329.0 / 483}};
+    QSet<QByteArray> distinct;
+    for (const auto& [name, ratio] : groups) {
+        const QString file =
+            kBin + QStringLiteral("/Data/PaperGroup/") + QString::fromUtf8(name) + ".png";
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        distinct.insert(f.readAll());
+        const QImage image(file);
+        ASSERT_FALSE(image.isNull()) << name;
+        EXPECT_LE(image.width(), 64);
+        // The sheet: the rows and columns the dark outline runs along.
+        int left = image.width(), right = -1, top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 120) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GT(right, left) << name;
+        const double seen = double(right - left + 1) / (bottom - top + 1);
+        EXPECT_NEAR(seen, ratio, 0.08) << name;
+    }
+    EXPECT_EQ(distinct.size(), 8);  // no two alike
 }
 
 TEST(GeneratedContent, ToolCountsMatchTheSources) {
