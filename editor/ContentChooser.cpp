@@ -73,9 +73,9 @@ void TContentChooser::UpdateButtons() {
     ok_->setEnabled(browser_->Model().Selected() >= 0);
 }
 
-QString TContentChooser::ChosenFile() const {
+TContentChoice TContentChooser::Chosen() const {
     const TContentBrowserModel& model = browser_->Model();
-    return model.PlacedFile(model.Selected());
+    return {model.PlacedFile(model.Selected()), model.Files().value(model.Selected())};
 }
 
 TCoverChoice TContentChooser::CoverChoice() const {
@@ -101,10 +101,10 @@ TContentLocator InterfaceContentLocator() {
     return frame ? ProgramContentLocator(*frame) : TContentLocator();
 }
 
-QString ChooseContentFile(TContentKind kind, QWidget* parent) {
+TContentChoice ChooseContent(TContentKind kind, QWidget* parent) {
     TContentChooser dialog(kind, InterfaceContentLocator(), parent);
     if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.ChosenFile();
+    return dialog.Chosen();
 }
 
 TCoverChoice ChooseCoverDesign(const TFaceInfo& face, bool canRemove, QWidget* parent) {

@@ -20,8 +20,8 @@ public:
     // Covers: the face the designs must fit, and whether removal is offered.
     void SetCoverFace(const TFaceInfo& face, bool canRemove);
 
-    // The file of the chosen item as it goes on the page; empty when none is chosen.
-    QString ChosenFile() const;
+    // The chosen item as it goes on the page and its preview; empty when none is chosen.
+    TContentChoice Chosen() const;
     TCoverChoice CoverChoice() const;
     // OK is enabled while an item is chosen.
     void UpdateButtons();
@@ -37,7 +37,7 @@ private:
 // empty one without an application frame.
 TContentLocator InterfaceContentLocator();
 
-// Run the choosers modally: the placed file, or empty on cancel.
-QString ChooseContentFile(TContentKind kind, QWidget* parent);
+// Run the choosers modally: the chosen item, or empty on cancel.
+TContentChoice ChooseContent(TContentKind kind, QWidget* parent);
 // Shows nothing and answers Cancel when no design fits and there is nothing to remove.
 TCoverChoice ChooseCoverDesign(const TFaceInfo& face, bool canRemove, QWidget* parent);

@@ -22,6 +22,7 @@
 #include "paper/ImagePaperInfo.h"
 #include "paper/MatrixPaperInfo.h"
 
+#include <QImage>
 #include <QScopeGuard>
 #include <memory>
 
@@ -48,11 +49,33 @@ TRect atOrigin(const TRect& r) {
 
 }  // namespace
 
-TDrawObject* PlaceFigure(TLayoutEditor& editor, const QString& file) {
+std::optional<QColor> FigureColour(const QString& previewFile) {
+    const QImage image = QImage(previewFile).convertToFormat(QImage::Format_RGB32);
+    qint64 r = 0, g = 0, b = 0, n = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) + qGreen(p) + qBlue(p) >= 3 * 235) continue;
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+            ++n;
+        }
+    if (n == 0) return std::nullopt;
+    return QColor(int(r / n), int(g / n), int(b / n));
+}
+
+TDrawObject* PlaceFigure(TLayoutEditor& editor, const QString& file, std::optional<QColor> fill) {
     TPictureEx picture;
     LoadPicture(picture, file);
     auto figure = std::make_unique<TLOAlphaMask>();
     figure->SetPicture(&picture);
+    if (fill) {
+        TColorSpec colour;
+        colour.SetKind(cskSolid);
+        colour.SetColor(TColor(fill->red() | fill->green() << 8 | fill->blue() << 16));
+        figure->SetFillColor(&colour);
+    }
     figure->FitToPicture();
     TDrawSite& site = editor.Site();
     TDrawObject* placed = editor.InsertNew(std::move(figure));

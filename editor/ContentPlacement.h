@@ -5,21 +5,33 @@
 
 #include "imaging/FaceInfo.h"
 
+#include <QColor>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class TDrawObject;
 class TLabelData;
 class TLayoutEditor;
 
 // Inserts a figure (an alpha mask of `file`) at its picture's size in the middle of the
-// visible face. Raises when the file cannot be read.
-TDrawObject* PlaceFigure(TLayoutEditor& editor, const QString& file);
+// visible face, filled with `fill` when given. Raises when the file cannot be read.
+TDrawObject* PlaceFigure(TLayoutEditor& editor, const QString& file,
+                         std::optional<QColor> fill = std::nullopt);
+// The colour a figure's preview shows it in: the average of its pixels that are not near
+// white; nothing when the preview cannot be read or is all white.
+std::optional<QColor> FigureColour(const QString& previewFile);
 
 // Gives every background of the face the tiled pattern of `file`, as one history group;
 // on a face without a background inserts a new one with it. Raises when the file cannot
 // be read.
 void PlaceBackground(TLayoutEditor& editor, const QString& file);
+
+// An item of a content browser: the file placed on the page and its preview.
+struct TContentChoice {
+    QString file;
+    QString preview;
+};
 
 // What the cover design chooser answered.
 struct TCoverChoice {

@@ -53,7 +53,7 @@ bool clipboardHas(const QString& creationName) {
 TLayoutCommands::TLayoutCommands(TLayoutEditor& editor, TEditActions& edit, QWidget* parent)
     : QObject(parent), editor_(editor), edit_(edit), parent_(parent) {
     ChooseContent = [this](const QString& kind) {
-        return ChooseContentFile(*ContentKindFromName(kind), parent_);
+        return ::ChooseContent(*ContentKindFromName(kind), parent_);
     };
     ChooseCover = [this](const TFaceInfo& face, bool canRemove) {
         return ChooseCoverDesign(face, canRemove, parent_);
@@ -312,14 +312,16 @@ void TLayoutCommands::Refresh() {
 
 void TLayoutCommands::insertContent(const QString& creationName) {
     const bool figure = creationName == u"TLOAlphaMask";
-    const QString file = ChooseContent ? ChooseContent(figure ? QStringLiteral("figure")
-                                                              : QStringLiteral("background"))
-                                       : QString();
-    if (file.isEmpty()) return;
+    const TContentChoice choice =
+        ChooseContent
+            ? ChooseContent(figure ? QStringLiteral("figure") : QStringLiteral("background"))
+            : TContentChoice();
+    if (choice.file.isEmpty()) return;
+    // A figure takes the colour its preview shows it in.
     if (figure)
-        PlaceFigure(editor_, file);
+        PlaceFigure(editor_, choice.file, FigureColour(choice.preview));
     else
-        PlaceBackground(editor_, file);
+        PlaceBackground(editor_, choice.file);
 }
 
 void TLayoutCommands::numberSize() {

@@ -41,7 +41,7 @@ public:
     // Pick the figure or background to insert ("figure", "background"; the content
     // chooser by default, empty on cancel) and the cover design ("cover:front",
     // "cover:back").
-    std::function<QString(const QString& kind)> ChooseContent;
+    std::function<TContentChoice(const QString& kind)> ChooseContent;
     std::function<TCoverChoice(const TFaceInfo& face, bool canRemove)> ChooseCover;
 
 private:

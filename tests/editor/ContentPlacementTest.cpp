@@ -38,6 +38,7 @@ namespace {
 const QString kBin = QStringLiteral(VELLUMO_BIN_DIR);
 const QString kCatalogue = kBin + QStringLiteral("/corvane.ppr");
 const QString kFigure = kBin + QStringLiteral("/Data/Figure/Basic/B07_m.png");
+const QString kFigurePreview = kBin + QStringLiteral("/Data/Figure/Basic/B07.png");
 const QString kPattern = kBin + QStringLiteral("/Data/BackGrnd/Japanese/JP01.png");
 const QString kOtherPattern = kBin + QStringLiteral("/Data/BackGrnd/Japanese/JP02.png");
 const QString kWave = kBin + QStringLiteral("/Data/Cover/Natural/Wave.vlt");
@@ -117,6 +118,12 @@ TEST_F(ContentPlacement, AFigureIsInsertedAtItsPictureSizeAndCanBeUndone) {
                                                               : kFrontCoverSheet);
     editor->GoToSheet(kFirstPageSheet);
     EXPECT_EQ(objectsOf<TLOAlphaMask>(site).size(), 1u);
+    // The colour a figure's preview shows it in; nothing without a preview.
+    const std::optional<QColor> star = FigureColour(kFigurePreview);
+    ASSERT_TRUE(star);
+    EXPECT_NEAR(star->red(), 0xE6, 24);
+    EXPECT_NEAR(star->blue(), 0x22, 24);
+    EXPECT_FALSE(FigureColour(dir.file("none.png")));
     // A file that is no picture raises and leaves the face as it was.
     const QString junk = dir.write("junk.png", QByteArray("not a picture"));
     EXPECT_ANY_THROW(PlaceFigure(*editor, junk));
@@ -228,13 +235,14 @@ TEST_F(ContentPlacement, TheChoosersOfferTheShippedContent) {
     TContentChooser figures(TContentKind::Figure, InterfaceContentLocator());
     EXPECT_FALSE(figures.Browser().ShowsWarning());
     EXPECT_FALSE(figures.OkButton()->isEnabled());
-    EXPECT_EQ(figures.ChosenFile(), QString());
+    EXPECT_EQ(figures.Chosen().file, QString());
     figures.Browser().Model().Select(6);
     figures.UpdateButtons();
     EXPECT_TRUE(figures.OkButton()->isEnabled());
-    EXPECT_EQ(QFileInfo(figures.ChosenFile()).fileName(), QStringLiteral("B07_m.png"));
+    EXPECT_EQ(QFileInfo(figures.Chosen().file).fileName(), QStringLiteral("B07_m.png"));
+    EXPECT_EQ(QFileInfo(figures.Chosen().preview).fileName(), QStringLiteral("B07.png"));
     figures.Browser().Model().SetSoftEdge(true);
-    EXPECT_EQ(QFileInfo(figures.ChosenFile()).fileName(), QStringLiteral("B07_s.png"));
+    EXPECT_EQ(QFileInfo(figures.Chosen().file).fileName(), QStringLiteral("B07_s.png"));
 
     TContentChooser covers(TContentKind::Cover, InterfaceContentLocator());
     data.SelectSheet(kFrontCoverSheet);
@@ -267,7 +275,7 @@ TEST_F(ContentPlacement, TheLayoutWindowsCommandsUseTheChoosers) {
     form.IdlePass();
     TLayoutCommands& commands = form.Commands();
     QStringList kinds;
-    QString pick;
+    TContentChoice pick;
     commands.ChooseContent = [&](const QString& kind) {
         kinds << kind;
         return pick;
@@ -280,10 +288,14 @@ TEST_F(ContentPlacement, TheLayoutWindowsCommandsUseTheChoosers) {
     EXPECT_TRUE(background->isEnabled());
     figure->trigger();  // cancelled
     EXPECT_TRUE(objectsOf<TLOAlphaMask>(formSite).empty());
-    pick = kFigure;
+    pick = {kFigure, kFigurePreview};
     figure->trigger();
-    EXPECT_EQ(objectsOf<TLOAlphaMask>(formSite).size(), 1u);
-    pick = kPattern;
+    ASSERT_EQ(objectsOf<TLOAlphaMask>(formSite).size(), 1u);
+    // In the star's yellow (E6B422) of its preview, not the default black.
+    const TColor fill = objectsOf<TLOAlphaMask>(formSite)[0]->FillColor()->Color();
+    EXPECT_GT(int(fill & 0xFF), 0xC0);
+    EXPECT_LT(int(fill >> 16 & 0xFF), 0x60);
+    pick = {kPattern, kPattern};
     background->trigger();
     EXPECT_EQ(objectsOf<TLOBackImage>(formSite).size(), 1u);
     EXPECT_EQ(kinds, QStringList({"figure", "figure", "background"}));
