@@ -1,6 +1,7 @@
 #include "album/LabelData.h"
 
 #include "album/AlbumClasses.h"
+#include "album/DesignBackgrounds.h"
 #include "album/KeptData.h"
 #include "album/LDObjects.h"
 #include "album/Messages.h"
@@ -17,6 +18,7 @@
 #include "document/stream/ComponentStream.h"
 #include "document/stream/PropertyBuilder.h"
 #include "document/stream/Stream.h"
+#include "drawing/DOGroup.h"
 #include "drawing/DOList.h"
 #include "drawing/FaceObjects.h"
 #include "drawing/Facets.h"
@@ -579,6 +581,7 @@ QImage TLabelData::renderPreview(int face, TDOList& objects) {
         if (const auto* photo = dynamic_cast<TLOAlbumPhoto*>(o); photo && photo->IsEmptyFrame())
             o->SetVisible(false);
     appendImageExtra(face, objects);
+    ShowDesignBackgrounds(objects.Items());
     QImage image;
     TFaceInfo info;
     layoutPaper_->GetFaceInfo(0, info);
@@ -608,8 +611,28 @@ void TLabelData::appendImageExtra(int face, TDOList& list) {
     // Laid out for the portrait face: turned for landscape papers, mirrored on back sides.
     if (layoutPaper_->Landscape()) TurnFaceObjects(design, *layoutPaper_, 0, true);
     if (current_ >= 0 && IsBackSide(current_)) MirrorFaceObjects(design, *layoutPaper_, 0);
-    for (auto& o : design.TakeOwned()) list.AddOwned(std::move(o));
+    // The paper's design lies behind everything placed on the face, whatever the order.
+    for (auto& o : design.TakeOwned()) {
+        o->SetLayerGroup(kDesignLayerGroup);
+        list.AddOwned(std::move(o));
+    }
     design.Clear();
+}
+
+bool ShowDesignBackgrounds(const std::vector<TDrawObject*>& objects) {
+    const auto isBackground = [](const TDrawObject* o) {
+        return dynamic_cast<const TLOBackImage*>(o) != nullptr;
+    };
+    const bool own = std::any_of(objects.begin(), objects.end(), [&](const TDrawObject* o) {
+        return isBackground(o) && o->LayerGroup() != kDesignLayerGroup;
+    });
+    bool changed = false;
+    for (TDrawObject* o : objects)
+        if (isBackground(o) && o->LayerGroup() == kDesignLayerGroup && o->Visible() == own) {
+            o->SetVisible(!own);
+            changed = true;
+        }
+    return changed;
 }
 
 std::unique_ptr<TGraphic> TLabelData::GetPreview(int face) {

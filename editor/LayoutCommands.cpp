@@ -3,6 +3,7 @@
 #include "album/AINPicList.h"
 #include "album/AutoImgNormDialog.h"
 #include "album/LabelData.h"
+#include "album/SheetRoles.h"
 #include "drawing/ActionList.h"
 #include "drawing/DrawObject.h"
 #include "drawing/DrawSite.h"
@@ -12,6 +13,8 @@
 #include "drawing/Messages.h"
 #include "drawing/MoveSettings.h"
 #include "editor/ArrangeDialogs.h"
+#include "editor/ContentChooser.h"
+#include "editor/ContentMessages.h"
 #include "editor/EditActions.h"
 #include "editor/LayoutEditor.h"
 #include "editor/LayoutMessages.h"
@@ -54,6 +57,12 @@ bool anySelectedWithBounds(const TDrawSite& site) {
 
 TLayoutCommands::TLayoutCommands(TLayoutEditor& editor, TEditActions& edit, QWidget* parent)
     : QObject(parent), editor_(editor), edit_(edit), parent_(parent) {
+    ChooseContent = [this](const QString& kind) {
+        return ::ChooseContent(*ContentKindFromName(kind), parent_);
+    };
+    ChooseCover = [this](const TFaceInfo& face, bool canRemove) {
+        return ChooseCoverDesign(face, canRemove, parent_);
+    };
     ChooseImageFiles = [this] {
         QFileDialog dialog(parent_);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -118,6 +127,8 @@ void TLayoutCommands::buildMenus() {
                 // A scanned picture comes from the acquisition window, then is inserted.
                 if (name == u"TLOTwain")
                     e.InsertNew(AcquireTwainImage(parent_));
+                else if (name == u"TLOAlphaMask" || name == u"TLOBackImage")
+                    insertContent(name);  // from the figure or background browser
                 else
                     e.Insert(name);
             },
@@ -287,6 +298,13 @@ void TLayoutCommands::buildMenus() {
             });
         },
         [&e](QAction* a) { a->setEnabled(e.Data().SheetCount() > 0); });
+    page->addSeparator();
+    for (const bool front : {true, false})
+        add(
+            page, front ? QStringLiteral("cover:front") : QStringLiteral("cover:back"),
+            front ? msg::frontCoverCaption() : msg::backCoverCaption(),
+            [this, &e, front] { ApplyCoverDesign(e, front, ChooseCover); },
+            [&e](QAction* a) { a->setEnabled(e.Data().SheetCount() > kBackCoverSheet); });
     menus_ << page;
 
     // Photo sizes.
@@ -314,6 +332,20 @@ void TLayoutCommands::buildMenus() {
 void TLayoutCommands::Refresh() {
     for (Entry& entry : entries_)
         if (entry.refresh) entry.refresh(entry.action);
+}
+
+void TLayoutCommands::insertContent(const QString& creationName) {
+    const bool figure = creationName == u"TLOAlphaMask";
+    const TContentChoice choice =
+        ChooseContent
+            ? ChooseContent(figure ? QStringLiteral("figure") : QStringLiteral("background"))
+            : TContentChoice();
+    if (choice.file.isEmpty()) return;
+    // A figure takes the colour its preview shows it in.
+    if (figure)
+        PlaceFigure(editor_, choice.file, FigureColour(choice.preview));
+    else
+        PlaceBackground(editor_, choice.file);
 }
 
 void TLayoutCommands::numberSize() {

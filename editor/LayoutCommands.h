@@ -6,6 +6,7 @@
 
 #include "editor/Arrange.h"
 #include "editor/PasteKinds.h"
+#include "editor/ContentPlacement.h"
 
 #include <QObject>
 #include <QStringList>
@@ -30,7 +31,8 @@ public:
     // "move:phased", "move:step6", "move:step30", "move:step45", "page:insert",
     // "page:delete", "size:same", "size:default", "size:number", "size:full",
     // "size:register", "photo:insert", "photo:delete", "photo:fill", "photo:adjust",
-    // "position", "align", "order", "grid", "snap:grid", "snap:guides"), or null.
+    // "position", "align", "order", "grid", "snap:grid", "snap:guides", "cover:front",
+    // "cover:back"), or null.
     QAction* Action(const QString& name) const;
     QList<QMenu*> Menus() const { return menus_; }
     // The zoom, page and photo commands for the tool bar.
@@ -44,11 +46,17 @@ public:
     std::function<int(QDialog&)> RunDialog;
     // The menu a right click on the site shows: the object commands.
     QMenu* ObjectMenu() const { return objectMenu_; }
+    // Pick the figure or background to insert ("figure", "background"; the content
+    // chooser by default, empty on cancel) and the cover design ("cover:front",
+    // "cover:back").
+    std::function<TContentChoice(const QString& kind)> ChooseContent;
+    std::function<TCoverChoice(const TFaceInfo& face, bool canRemove)> ChooseCover;
 
 private:
     QAction* add(QMenu* menu, const QString& name, const QString& caption,
                  std::function<void()> run, std::function<void(QAction*)> refresh = {});
     void buildMenus();
+    void insertContent(const QString& creationName);
     void numberSize();
     void positionSize();
     void align();

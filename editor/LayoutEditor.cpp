@@ -2,6 +2,7 @@
 
 #include "album/AINPicList.h"
 #include "album/AlbumSequenceContext.h"
+#include "album/DesignBackgrounds.h"
 #include "album/LabelData.h"
 #include "album/Messages.h"
 #include "album/PageFrames.h"
@@ -161,6 +162,7 @@ void TLayoutEditor::ShowSheet() {
     data.LoadFaceObjects(data.CurrentLabelNo, stored);  // backgrounds placed
     for (auto& o : stored.TakeOwned()) addObject(std::move(o));
     stored.Clear();
+    ShowDesignBackgrounds(drawObjects(site_));
     // Frames laid out just now exist only on the site: they count as a change, so that
     // they reach the document with the next store.
     site_.SetModified(laidOut);
@@ -442,6 +444,8 @@ bool TLayoutEditor::CanInsert(const QString& creationName) const {
     if (!TLOCreator::CanCreate(creationName)) return false;
     // A scanned picture comes from the acquisition window, not from a dialog.
     if (creationName == u"TLOTwain") return true;
+    // Figures and backgrounds are chosen in the content browsers and placed without a dialog.
+    if (creationName == u"TLOAlphaMask" || creationName == u"TLOBackImage") return true;
     // The creator places these only after their property dialog: without one it would
     // make and free the object again.
     const auto placement = TLOCreator::PlacementFor(creationName);
@@ -579,6 +583,9 @@ bool TLayoutEditor::TakeDroppedFiles(const QStringList& files) {
 }
 
 void TLayoutEditor::Idle() {
+    // A background added, removed or undone decides whether the paper's design shows.
+    if (ShowDesignBackgrounds(drawObjects(site_)))
+        site_.InvalidateRect({0, 0, site_.Width(), site_.Height()});
     if (!dropped_.isEmpty() && mode_ == TLayoutMode::Photo) placeDroppedFiles();
 }
 

@@ -308,6 +308,16 @@ QString TContentBrowserModel::PlacedFile(int index) const {
     return Files().value(index);
 }
 
+QString TContentBrowserModel::ShadowMaskFile(int index) const {
+    if (kind_ != TContentKind::Frame || !shades_ || genre_ < 0 || index < 0 || index >= Count())
+        return {};
+    const TShadeFile& f = shades_->Group(genre_).files.at(size_t(index));
+    if (f.soft.isEmpty()) return {};
+    const QString path = platform::resolveIniPath(f.soft, shownFolder_);
+    // The catalogue may spell the name in another case than the file system.
+    return FindContentFile(QFileInfo(path).path(), QFileInfo(path).fileName());
+}
+
 bool TContentBrowserModel::SelectFile(const QString& file) {
     switch (kind_) {
         case TContentKind::Figure:

@@ -69,6 +69,10 @@ public:
 
     // The file placed on the page for item `index` (figures: plain or soft-edged).
     QString PlacedFile(int index) const;
+    // Frames: the shadow mask beside frame `index` (the record's third file), which gives
+    // a photo's drop shadow the frame's outline; empty when the record names none or the
+    // file is missing.
+    QString ShadowMaskFile(int index) const;
     int Selected() const { return selected_; }
     void Select(int index) { selected_ = index >= 0 && index < Count() ? index : -1; }
     // Opens the browser on a file already on the page: chooses its genre and item. False

@@ -584,6 +584,46 @@ TEST(AlbumDocument, SheetExtrasAndBackgroundPlacement) {
     EXPECT_FALSE(d.Storage().StorageExists(sheet + QStringLiteral("\\PaperImages")));
 }
 
+// A tiled background of one colour over the whole face.
+std::unique_ptr<TLOBackImage> plainBackground(QColor colour, const TRect& face) {
+    auto back = std::make_unique<TLOBackImage>();
+    QImage tile(64, 64, QImage::Format_RGB32);
+    tile.fill(colour);
+    back->Image()->SetGraphic(std::make_unique<TSafetyBitmap>(tile));
+    back->FillColor()->SetTile(true);
+    back->SetLogBounds(face);
+    return back;
+}
+
+TEST(AlbumDocument, PreviewShowsTheFaceBackgroundOverThePaperDesign) {
+    TLabelData d;
+    d.SelectSheet(0);
+    d.SetSheetPaper(*paper(1, QStringLiteral("表紙"), QStringLiteral("フォトアルバム用紙")));
+    const TRect face{0, 0, 1000, 1480};
+    TImagePaperInfo image;
+    image.SetPaperName(QStringLiteral("表紙"));
+    TImagePaperInfo::ObjectList design;
+    design.push_back(plainBackground(QColor(0x80, 0x50, 0x20), face));  // the paper's brown
+    image.SetFaceObjects(0, std::move(design));
+    d.SetImageExtra(&image);
+    const auto centreOf = [](const QImage& p) {
+        return p.pixel(p.width() / 2, p.height() / 2) & 0xFFFFFF;
+    };
+    // Without anything on the face the design shows.
+    TDOList list;
+    addText(list, QStringLiteral("x"), {0, 0, 50, 50});
+    d.SaveFaceObjects(0, list);
+    EXPECT_EQ(centreOf(d.GetPreview(0)->ToImage()), 0x805020u);
+    // A background on the face covers the design, in the preview made on saving and in
+    // the one rebuilt from the stream.
+    list.AddOwned(plainBackground(QColor(0x20, 0x60, 0xC0), face));
+    d.SaveFaceObjects(0, list);
+    EXPECT_EQ(centreOf(d.GetPreview(0)->ToImage()), 0x2060C0u);
+    d.ClearPreview(0);
+    EXPECT_EQ(centreOf(d.GetPreview(0)->ToImage()), 0x2060C0u);
+    list.FreeAll();
+}
+
 TEST(AlbumDocument, ImportingAnAlbumGivesAPaperItsDesign) {
     TempDir dir;
     const QString file = dir.file("design.vld");

@@ -336,6 +336,9 @@ TEST_F(LayoutEditorTest, InsertCommandsNeedAPropertyEditorWhereTheyEditFirst) {
         EXPECT_TRUE(editor->CanInsert(QString::fromLatin1(name))) << name;
     // The scanner fills its picture itself.
     EXPECT_TRUE(editor->CanInsert(QStringLiteral("TLOTwain")));
+    // Figures and backgrounds come from the content browsers.
+    EXPECT_TRUE(editor->CanInsert(QStringLiteral("TLOAlphaMask")));
+    EXPECT_TRUE(editor->CanInsert(QStringLiteral("TLOBackImage")));
     // Edited first without a property dialog: the creator would free them again.
     for (const char* name : {"TLOJANCode", "TLODecoLine", "TLODecoString"})
         EXPECT_FALSE(editor->CanInsert(QString::fromLatin1(name))) << name;

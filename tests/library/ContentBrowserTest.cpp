@@ -111,6 +111,42 @@ TEST(ContentBrowsers, BackgroundsFramesAndIllustrations) {
     EXPECT_EQ(illust.Selected(), 1);
 }
 
+TEST(ContentBrowsers, FramesComeWithTheirShadowMasks) {
+    TContentBrowserModel frames(TContentKind::Frame, programContent());
+    ASSERT_TRUE(frames.Available());
+    int checked = 0, shaped = 0;
+    for (int g = 0; g < frames.Genres().size(); ++g) {
+        frames.SelectGenre(g);
+        for (int i = 0; i < frames.Count(); ++i) {
+            const QString mask = frames.ShadowMaskFile(i);
+            ASSERT_TRUE(QFileInfo(mask).isFile()) << g << ' ' << i;
+            EXPECT_NE(QFileInfo(mask).fileName(), QFileInfo(frames.Files()[i]).fileName());
+            // A grey mask of the frame's size.
+            const QImage frame(frames.Files()[i]), shadow(mask);
+            ASSERT_FALSE(shadow.isNull());
+            EXPECT_EQ(shadow.size(), frame.size());
+            EXPECT_TRUE(shadow.allGray());
+            int lightest = 0, darkest = 255;
+            for (int y = 0; y < shadow.height(); y += 4)
+                for (int x = 0; x < shadow.width(); x += 4) {
+                    lightest = std::max(lightest, qGray(shadow.pixel(x, y)));
+                    darkest = std::min(darkest, qGray(shadow.pixel(x, y)));
+                }
+            // Frames with an outline inside the picture (the oval) cast a shaped shadow;
+            // those that fill it, a whole rectangle.
+            shaped += lightest - darkest > 100;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 10);
+    EXPECT_GE(shaped, 1);  // the oval
+    // Outside the list, and for other browsers, there is none.
+    EXPECT_EQ(frames.ShadowMaskFile(frames.Count()), QString());
+    EXPECT_EQ(frames.ShadowMaskFile(-1), QString());
+    TContentBrowserModel figures(TContentKind::Figure, programContent());
+    EXPECT_EQ(figures.ShadowMaskFile(0), QString());
+}
+
 TEST(ContentBrowsers, CoverTemplatesFitTheFace) {
     TContentBrowserModel covers(TContentKind::Cover, programContent());
     ASSERT_TRUE(covers.Available());

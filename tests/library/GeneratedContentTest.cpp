@@ -2,6 +2,7 @@
 // unique and four characters long, every template opens as an album, `content ls` counts
 // what the sources list, and the generator gives the same bytes twice.
 #include "album/LabelData.h"
+#include "imaging/picture/Graphic.h"
 #include "library/ContentCatalogues.h"
 #include "library/TemplateList.h"
 #include "tests/support/TempDir.h"
@@ -140,6 +141,67 @@ TEST(GeneratedContent, TemplatesOpenAsAlbumsAndDataFilesAreComplete) {
         ++count;
     }
     EXPECT_EQ(count, 4 * 64);
+}
+
+TEST(GeneratedContent, CoverPreviewsShowTheDesignsOwnBackground) {
+    QDirIterator it(kBin + QStringLiteral("/Data/Cover"), {QStringLiteral("*.vlt")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int templates = 0;
+    while (it.hasNext()) {
+        const QString file = it.next();
+        TLabelData album;
+        album.LoadFromFile(file);
+        album.SelectSheet(0);
+        // Near the corner only the design's background lies; the cover paper's own look
+        // (leather brown from 5A3A28 down to 2E1D14) must not show through it.
+        const auto preview = album.GetPreview(0);
+        ASSERT_TRUE(preview) << file.toStdString();
+        const QImage stored = preview->ToImage();
+        const QRgb corner = stored.pixel(stored.width() * 3 / 100, stored.height() * 3 / 100);
+        EXPECT_GT(std::abs(qRed(corner) - 0x5A) + std::abs(qGreen(corner) - 0x3A) +
+                      std::abs(qBlue(corner) - 0x28),
+                  120)
+            << file.toStdString() << ' ' << std::hex << corner;
+        ++templates;
+    }
+    EXPECT_EQ(templates, itemLines(QStringLiteral("covers.txt")));
+}
+
+TEST(GeneratedContent, PaperGroupPicturesHaveTheSheetsProportions) {
+    // The pictures the paper selection looks up, by group picture name.
+    const std::pair<const char*, double> groups[] = {{"A4", 210.0 / 297},
+                                                     {"はがき", 100.0 / 148},
+                                                     {"L判", 89.0 / 127},
+                                                     {"2L判", 127.0 / 178},
+                                                     {"フォトアルバム L判", 210.0 / 297},
+                                                     {"フォトアルバム A5", 148.0 / 210},
+                                                     {"A3", 297.0 / 420},
+                                                     {"A3ノビ", 329.0 / 483}};
+    QSet<QByteArray> distinct;
+    for (const auto& [name, ratio] : groups) {
+        const QString file =
+            kBin + QStringLiteral("/Data/PaperGroup/") + QString::fromUtf8(name) + ".png";
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        distinct.insert(f.readAll());
+        const QImage image(file);
+        ASSERT_FALSE(image.isNull()) << name;
+        EXPECT_LE(image.width(), 64);
+        // The sheet: the rows and columns the dark outline runs along.
+        int left = image.width(), right = -1, top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 120) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GT(right, left) << name;
+        const double seen = double(right - left + 1) / (bottom - top + 1);
+        EXPECT_NEAR(seen, ratio, 0.08) << name;
+    }
+    EXPECT_EQ(distinct.size(), 8);  // no two alike
 }
 
 TEST(GeneratedContent, ToolCountsMatchTheSources) {

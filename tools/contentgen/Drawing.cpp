@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -547,6 +548,133 @@ QImage paintedPhoto(int seed, QSize size) {
             QColor::fromHsv((hue + 90 + layer * 15) % 360, 140 + layer * 30, 200 - layer * 45));
         p.drawPath(hill);
     }
+    return image;
+}
+
+}  // namespace contentgen
+
+namespace contentgen {
+
+namespace {
+
+// A small landscape in `r`: sky, sun and a hill.
+void smallLandscape(QPainter& p, const QRectF& r) {
+    p.save();
+    p.setClipRect(r);
+    QLinearGradient sky(r.topLeft(), r.bottomLeft());
+    sky.setColorAt(0, QColor(0x8C, 0xC4, 0xEC));
+    sky.setColorAt(1, QColor(0xE4, 0xF2, 0xFC));
+    p.fillRect(r, sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xF4, 0xB9, 0x3E));
+    const double s = std::min(r.width(), r.height());
+    p.drawEllipse(QPointF(r.left() + r.width() * 0.72, r.top() + r.height() * 0.3), s * 0.12,
+                  s * 0.12);
+    QPainterPath hill;
+    hill.moveTo(r.left(), r.bottom());
+    hill.lineTo(r.left(), r.top() + r.height() * 0.7);
+    hill.quadTo(r.left() + r.width() * 0.35, r.top() + r.height() * 0.38,
+                r.left() + r.width() * 0.7, r.top() + r.height() * 0.68);
+    hill.quadTo(r.left() + r.width() * 0.85, r.top() + r.height() * 0.6, r.right(),
+                r.top() + r.height() * 0.66);
+    hill.lineTo(r.right(), r.bottom());
+    hill.closeSubpath();
+    p.setBrush(QColor(0x5B, 0xA0, 0x4A));
+    p.drawPath(hill);
+    p.restore();
+}
+
+void lines(QPainter& p, double left, double right, double top, double bottom, int count) {
+    p.setPen(QPen(QColor(0xA0, 0xA8, 0xB4), 1.0));
+    for (int i = 0; i < count; ++i) {
+        const double y = top + (bottom - top) * i / std::max(count - 1, 1);
+        // Every fourth line ends early, like the last line of a paragraph.
+        const double end = i % 4 == 3 ? left + (right - left) * 0.6 : right;
+        p.drawLine(QPointF(left, y), QPointF(end, y));
+    }
+}
+
+}  // namespace
+
+QImage paperGroupPicture(int width, int height, const QString& pattern, const QStringList& args,
+                         int size) {
+    if (width <= 0 || height <= 0) throw std::runtime_error("paper group without a size");
+    QImage image = blank(QSize(size, size), 0xFFFFFFFF);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The sheet in its proportions, as large as fits with room for the shadow.
+    const double room = size - 6.0;
+    const double scale = room / std::max(width, height);
+    const double w = width * scale, h = height * scale;
+    const QRectF sheet((size - 2 - w) / 2, (size - 2 - h) / 2, w, h);
+    p.fillRect(sheet.translated(2, 2), QColor(0xB8, 0xB8, 0xB8));
+    p.fillRect(sheet, Qt::white);
+    const double m = std::max(2.0, w * 0.1);  // the margin
+    const QRectF inside = sheet.adjusted(m, m, -m, -m);
+    if (pattern == u"text") {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x6E, 0x8C, 0xB4));
+        p.drawRect(QRectF(inside.left(), inside.top(), inside.width() * 0.55, h * 0.05));
+        // One column, or two side by side for the large sheets.
+        const int columns = std::clamp(args.value(0, QStringLiteral("1")).toInt(), 1, 3);
+        const double gap = inside.width() * 0.08;
+        const double cw = (inside.width() - gap * (columns - 1)) / columns;
+        for (int c = 0; c < columns; ++c)
+            lines(p, inside.left() + c * (cw + gap), inside.left() + c * (cw + gap) + cw,
+                  inside.top() + h * 0.14, inside.bottom(), std::max(3, int(inside.height() / 4)));
+    } else if (pattern == u"portrait") {
+        // Head and shoulders on a soft backdrop.
+        QLinearGradient backdrop(sheet.topLeft(), sheet.bottomLeft());
+        backdrop.setColorAt(0, QColor(0xF2, 0xD8, 0xC4));
+        backdrop.setColorAt(1, QColor(0xD8, 0xB0, 0x98));
+        p.fillRect(sheet, backdrop);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x5A, 0x6E, 0x9A));
+        p.drawEllipse(QRectF(sheet.left() + w * 0.12, sheet.top() + h * 0.62, w * 0.76, h * 0.6));
+        p.setBrush(QColor(0xF0, 0xC8, 0xA8));
+        p.drawEllipse(QRectF(sheet.left() + w * 0.32, sheet.top() + h * 0.24, w * 0.36, h * 0.36));
+        p.setBrush(QColor(0x4A, 0x34, 0x28));
+        p.drawChord(QRectF(sheet.left() + w * 0.31, sheet.top() + h * 0.22, w * 0.38, h * 0.3), 0,
+                    180 * 16);
+    } else if (pattern == u"postcard") {
+        const double stamp = w * 0.22;
+        p.setPen(QPen(QColor(0xD0, 0x4A, 0x3C), 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(inside.right() - stamp, inside.top(), stamp, stamp * 1.2));
+        // The postcode boxes, then the address written downwards.
+        for (int i = 0; i < 3; ++i)
+            p.drawRect(QRectF(inside.left() + i * w * 0.1, inside.top(), w * 0.07, w * 0.09));
+        p.setPen(QPen(QColor(0x80, 0x88, 0x94), 1.0));
+        for (int i = 0; i < 3; ++i) {
+            const double x = inside.right() - stamp * 0.3 - i * w * 0.18;
+            p.drawLine(QPointF(x, inside.top() + stamp * 1.5),
+                       QPointF(x, inside.bottom() - h * (0.05 + 0.12 * i)));
+        }
+    } else if (pattern == u"photo") {
+        smallLandscape(p, sheet);
+    } else if (pattern == u"poster") {
+        smallLandscape(p, sheet.adjusted(m / 2, m / 2, -m / 2, -m / 2));
+    } else if (pattern == u"album") {
+        if (args.size() < 2) throw std::runtime_error("album group picture without slots");
+        const int across = std::max(1, args[0].toInt()), down = std::max(1, args[1].toInt());
+        // The binding margin on the left, then the photo slots.
+        p.setPen(QPen(QColor(0xC8, 0xB4, 0x96), 1.0, Qt::DashLine));
+        p.drawLine(QPointF(sheet.left() + m * 0.6, sheet.top() + 1),
+                   QPointF(sheet.left() + m * 0.6, sheet.bottom() - 1));
+        const QRectF area = inside.adjusted(m * 0.4, 0, 0, 0);
+        const double gap = std::max(1.5, w * 0.05);
+        const double cw = (area.width() - gap * (across - 1)) / across;
+        const double ch = (area.height() - gap * (down - 1)) / down;
+        for (int y = 0; y < down; ++y)
+            for (int x = 0; x < across; ++x)
+                smallLandscape(
+                    p, QRectF(area.left() + x * (cw + gap), area.top() + y * (ch + gap), cw, ch));
+    } else {
+        throw std::runtime_error("unknown paper group pattern: " + pattern.toStdString());
+    }
+    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(sheet.adjusted(0.5, 0.5, -0.5, -0.5));
     return image;
 }
 

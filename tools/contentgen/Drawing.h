@@ -48,3 +48,14 @@ QImage decoratedGlyph(QChar ch, const QString& style, const QString& family, con
 QImage paintedPhoto(int seed, QSize size);
 
 }  // namespace contentgen
+
+namespace contentgen {
+
+// A paper group's picture, `size` square on white: a sheet of `width` × `height` (any
+// unit) with a shadow and a pattern: text (lines), postcard (stamp box and address
+// lines), photo (a landscape filling the sheet), album ACROSS DOWN (photo slots beside a
+// binding margin), poster (a landscape with a white border).
+QImage paperGroupPicture(int width, int height, const QString& pattern, const QStringList& args,
+                         int size);
+
+}  // namespace contentgen

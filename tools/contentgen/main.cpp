@@ -14,6 +14,7 @@
 //                    (positions in thousandths of the face)
 //   fonts.txt        font FOLDER STYLE FAMILY COLOUR1 COLOUR2
 //   samples.txt      sample FILE PAGE_PAPER COVER_PAPER PHOTOS TITLE
+//   papergroups.txt  group PICTURE WIDTH HEIGHT PATTERN [ARGS...]
 //   Effect.dat, AlbumPht.Dat   copied as they are
 #include "album/AlbumSequenceContext.h"
 #include "album/LabelData.h"
@@ -512,6 +513,20 @@ void buildSamples(const QString& sources, const QString& data, const TPapersV2& 
     }
 }
 
+// --- paper group pictures ---
+
+void buildPaperGroups(const QString& sources, const QString& data) {
+    for (const Line& l : readSource(sources + QStringLiteral("/papergroups.txt"))) {
+        need(l, 5);
+        if (l.words[0] != u"group")
+            throw std::runtime_error("unknown line: " + l.rest(0).toStdString());
+        const QString name = QString(l.words[1]).replace(u'_', u' ');
+        writePng(paperGroupPicture(number(l.words[2]), number(l.words[3]), l.words[4],
+                                   l.words.mid(5), 48),
+                 data + QStringLiteral("/Data/PaperGroup/") + name + QStringLiteral(".png"));
+    }
+}
+
 void copyFile(const QString& from, const QString& to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
@@ -541,6 +556,7 @@ int main(int argc, char** argv) {
         buildCovers(sources, out, papers);
         buildFonts(sources, out);
         buildSamples(sources, out, papers);
+        buildPaperGroups(sources, out);
         copyFile(sources + QStringLiteral("/Effect.dat"), out + QStringLiteral("/Effect.dat"));
         copyFile(sources + QStringLiteral("/AlbumPht.Dat"), out + QStringLiteral("/AlbumPht.Dat"));
     } catch (const std::exception& e) {
