@@ -185,9 +185,12 @@ TEST_F(Tool, HelpShowsTheUsageOfEveryCommandOrOfOne) {
         "import IN CATALOGUE | update CATALOGUE UPDATE.ppr | companies CATALOGUE | match "
         "CATALOGUE NAME [--group GROUP] [--user] | design CATALOGUE PAPER ALBUM.vld | "
         "check-update [--url U] [--proxy HOST:PORT|direct [--proxy-user U --proxy-password P]] | "
-        "fetch-update CATALOGUE [same options] | unpack IN.ppz OUT.ppr | select CATALOGUE [--printer "
-        "NAME] [--group G] [--photo-size S] [--sort name|size] [--desc] | details CATALOGUE NAME "
-        "[--orientation landscape|portrait] [--reversal 0|1|2] | sizes CATALOGUE\n");
+        "fetch-update CATALOGUE [same options] | unpack IN.ppz OUT.ppr | propose-name CATALOGUE | "
+        "register CATALOGUE MODEL --name N --group G --maker M --size WxH (--grid CxR [--face WxH] "
+        "[--offset L,T] [--gap R,B] | --free L,T,W,H...) [--purpose P] [--shape S] [--photo-size "
+        "S] [--allow-overlap] | edit CATALOGUE NAME [same options, all optional] | select CATALOGUE "
+        "[--printer NAME] [--group G] [--photo-size S] [--sort name|size] [--desc] | details "
+        "CATALOGUE NAME [--orientation landscape|portrait] [--reversal 0|1|2] | sizes CATALOGUE\n");
     EXPECT_EQ(run({"help", "papers"}).out, papersUsage);
     const ToolRun papers = run({"papers", "--all"});
     EXPECT_EQ(papers.code, 2);
