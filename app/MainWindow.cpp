@@ -22,6 +22,7 @@
 #include "editor/EnvironmentDialog.h"
 #include "editor/LayoutMessages.h"
 #include "editor/LayoutPanel.h"
+#include "editor/PaperEditor.h"
 #include "editor/PaperSelectPanel.h"
 #include "editor/PaperUpdateDialog.h"
 #include "library/ContentBrowsers.h"
@@ -250,6 +251,22 @@ void TfrmMain::buildPanels() {
         data_.Papers(), [this]() -> TLabelData& { return doc_.Document(); }, *this,
         ProgramContentLocator(data_.Frame()), stack_);
     stack_->addWidget(paperSelect_->Widget());
+    // "新規登録" and "用紙編集" open the paper editor on the program's catalogue.
+    const auto editPaper = [this](const QString& model, const QString& name) {
+        QString stored;
+        guarded([&] {
+            TPaperEditorContext context;
+            context.Catalogue = data_.Papers();
+            if (!context.Catalogue) return;
+            context.PrinterPapers = CurrentPrinterPapers();
+            context.ModelPaperName = model;
+            context.Maintenance = catalogueMaintenance_;
+            stored = RunPaperEditor(this, context, name);
+        });
+        return stored;
+    };
+    paperSelect_->OnNewPaper = [editPaper](const QString& model) { return editPaper(model, {}); };
+    paperSelect_->OnEditPaper = [editPaper](const QString& name) { return editPaper({}, name); };
 
     layoutHolder_ = new QWidget(stack_);
     auto* lv = new QVBoxLayout(layoutHolder_);

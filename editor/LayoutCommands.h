@@ -5,8 +5,8 @@
 // move settings and the clipboard; the window calls it at idle.
 
 #include "editor/Arrange.h"
-#include "editor/PasteKinds.h"
 #include "editor/ContentPlacement.h"
+#include "editor/PasteKinds.h"
 
 #include <QObject>
 #include <QStringList>

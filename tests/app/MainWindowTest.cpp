@@ -476,6 +476,10 @@ TEST_F(MainWindow, PaperPanelAppliesTheChosenLayoutToANewDocument) {
     EXPECT_EQ(layouts->currentItem()->text(0), w.Document().Document().SheetPaper().PaperName());
     ASSERT_TRUE(panel->SelectPaper(QStringLiteral("フォトアルバム用紙 A4 写真2枚")));
 
+    // The window opens the paper editor from the panel's two buttons.
+    EXPECT_TRUE(panel->OnNewPaper);
+    EXPECT_TRUE(panel->OnEditPaper);
+
     // A paper editor that stores a paper: the panel selects what it stored.
     panel->OnEditPaper = [&](const QString& name) {
         TPapersV2& papers = *data->Papers();
