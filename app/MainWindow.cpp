@@ -349,7 +349,12 @@ void TfrmMain::buildSpecialMenu(QMenu* help) {
     QAction* maintenance = help->addAction(msg::paperMaintenanceCommand());
     maintenance->setObjectName(msg::paperMaintenanceCommand());
     maintenance->setCheckable(true);
-    connect(maintenance, &QAction::toggled, this, [this](bool on) { catalogueMaintenance_ = on; });
+    connect(maintenance, &QAction::toggled, this, [this](bool on) {
+        // The paper selection offers system papers for editing and deleting while it is on.
+        catalogueMaintenance_ = on;
+        paperSelect_->Logic().Maintenance = on;
+        paperSelect_->CatalogueChanged();
+    });
     QAction* url = help->addAction(msg::updaterUrlCommand());
     url->setObjectName(msg::updaterUrlCommand());
     connect(url, &QAction::triggered, this, [this] { guarded([this] { EditUpdaterUrl(this); }); });

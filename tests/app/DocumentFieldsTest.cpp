@@ -15,6 +15,7 @@
 #include "drawing/DrawSite.h"
 #include "editor/LayoutMessages.h"
 #include "editor/LayoutPanel.h"
+#include "editor/PaperSelectLogic.h"
 #include "editor/PaperSelectPanel.h"
 #include "objects/LOText.h"
 #include "paper/PPRDownload.h"
@@ -224,8 +225,10 @@ TEST_F(DocumentInfoWindow, TheSpecialMenuFollowsItsSetting) {
     EXPECT_TRUE(maintenance->isCheckable());
     maintenance->trigger();
     EXPECT_TRUE(w.CatalogueMaintenance());
+    EXPECT_TRUE(w.PaperSelectPanel()->Logic().Maintenance);
     maintenance->trigger();
     EXPECT_FALSE(w.CatalogueMaintenance());
+    EXPECT_FALSE(w.PaperSelectPanel()->Logic().Maintenance);
 
     // The address: shown as it is in use, stored trimmed; empty brings the default back.
     QString offered;
