@@ -144,7 +144,7 @@ TPaperEditorDialog::TPaperEditorDialog(TPaperEditorModel& model, TAlbumImport im
 
     cancel_ = new QPushButton(msg::cancelCaption(), this);
     back_ = new QPushButton(msg::backButton(), this);
-    next_ = new QPushButton(msg::nextButton(), this);
+    next_ = new QPushButton(msg::wizardNextButton(), this);
     finish_ = new QPushButton(msg::finishButton(), this);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(back_, &QPushButton::clicked, this, [this] { goBack(); });

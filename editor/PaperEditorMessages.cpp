@@ -17,7 +17,7 @@ QString freePageTitle() {
 QString backButton() {
     return QStringLiteral("< 戻る(&B)");
 }
-QString nextButton() {
+QString wizardNextButton() {
     return QStringLiteral("次へ >");
 }
 QString finishButton() {

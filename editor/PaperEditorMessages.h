@@ -11,7 +11,7 @@ QString page2Title();
 QString gridPageTitle();
 QString freePageTitle();
 QString backButton();
-QString nextButton();
+QString wizardNextButton();
 QString finishButton();
 QString paperNameField();
 QString purposeField();
