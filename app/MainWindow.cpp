@@ -23,6 +23,7 @@
 #include "editor/LayoutMessages.h"
 #include "editor/LayoutPanel.h"
 #include "editor/PaperEditor.h"
+#include "editor/PaperSelectLogic.h"
 #include "editor/PaperSelectPanel.h"
 #include "editor/PaperUpdateDialog.h"
 #include "library/ContentBrowsers.h"
