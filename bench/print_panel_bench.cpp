@@ -32,6 +32,9 @@ public:
     void ExitButton() override {}
     void PrinterSettingsCommand() override {}
     void UpdateCommands() override {}
+    void PaperApplied(const QString&) override {}
+    void FillDocumentFields(const std::vector<TDrawObject*>&, TFieldRefresh) override {}
+    bool CatalogueMaintenance() const override { return false; }
 };
 
 std::unique_ptr<TLabelData> album14() {

@@ -80,6 +80,9 @@ public:
     void ExitButton() override {}
     void PrinterSettingsCommand() override { ++printerSettings; }
     void UpdateCommands() override {}
+    void PaperApplied(const QString&) override {}
+    void FillDocumentFields(const std::vector<TDrawObject*>&, TFieldRefresh) override {}
+    bool CatalogueMaintenance() const override { return false; }
     std::vector<TMainMode> entered;
     int printerSettings = 0;
 };
