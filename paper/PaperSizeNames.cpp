@@ -1,8 +1,8 @@
 #include "paper/PaperSizeNames.h"
 
 #include "app/frame/AppFrame.h"
-#include "paper/SizeMessages.h"
 #include "paper/PaperInfo.h"
+#include "paper/SizeMessages.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>

@@ -429,8 +429,9 @@ TEST_F(MainWindow, PaperPanelAppliesTheChosenLayoutToANewDocument) {
     auto* layouts = widget->findChild<QTreeWidget*>(QStringLiteral("layouts"));
     auto* next = widget->findChild<QPushButton*>(QStringLiteral("next"));
     ASSERT_TRUE(sizes && groups && layouts && next);
-    // "新規登録" and "用紙編集" wait for the paper editor.
-    EXPECT_FALSE(widget->findChild<QPushButton*>(QStringLiteral("newPaper"))->isEnabled());
+    // "新規登録" opens the paper editor; "用紙編集" does not change a system paper outside
+    // the catalogue maintenance.
+    EXPECT_TRUE(widget->findChild<QPushButton*>(QStringLiteral("newPaper"))->isEnabled());
     EXPECT_FALSE(widget->findChild<QPushButton*>(QStringLiteral("editPaper"))->isEnabled());
 
     // The album group offers its photo sizes; L判 leaves only that group.
