@@ -487,7 +487,8 @@ bool TLayoutEditor::CanUseSequence() const {
     return sheetRole(data_->CurrentSheet()) == SheetRole::Page;
 }
 
-TSequenceResult TLayoutEditor::runSequence(const std::function<TSequenceResult()>& operation) {
+TSequenceResult TLayoutEditor::runSequence(const std::function<TSequenceResult()>& operation,
+                                           bool backToStart) {
     // The operations replace the site's objects: records of them would dangle.
     TActionList::Instance().Clear();
     std::unique_ptr<TSequenceWaitWindow> window = MakeWaitWindow ? MakeWaitWindow() : nullptr;
@@ -500,7 +501,8 @@ TSequenceResult TLayoutEditor::runSequence(const std::function<TSequenceResult()
     });
     const int start = data_->CurrentSheet();
     const TSequenceResult result = operation();
-    if (data_->CurrentSheet() != start && start < data_->SheetCount()) GoToSheet(start);
+    if (backToStart && data_->CurrentSheet() != start && start < data_->SheetCount())
+        GoToSheet(start);
     return result;
 }
 
@@ -519,16 +521,7 @@ TSequenceResult TLayoutEditor::FillFrom(const QStringList& files) {
     photos_ = files;
     const auto forget = qScopeGuard([this] { photos_.clear(); });
     // Filling moves on to the pages it adds and stays there.
-    TActionList::Instance().Clear();
-    std::unique_ptr<TSequenceWaitWindow> window = MakeWaitWindow ? MakeWaitWindow() : nullptr;
-    if (window) window->show();
-    wait_ = window.get();
-    const auto done = qScopeGuard([&] {
-        wait_ = nullptr;
-        TActionList::Instance().Clear();
-        sheetShown();
-    });
-    return FillEmptyFrames(*this, int(files.size()));
+    return runSequence([this, &files] { return FillEmptyFrames(*this, int(files.size())); }, false);
 }
 
 bool TLayoutEditor::AdjustAllPhotos(const std::function<bool(TAINPicList&)>& runDialog) {

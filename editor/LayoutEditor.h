@@ -171,7 +171,10 @@ private:
     void paintGridAndGuides();
     void insertPageNow();
     void onNewObject(TDrawObject& object);
-    TSequenceResult runSequence(const std::function<TSequenceResult()>& operation);
+    // Runs a photo-sequence operation under the waiting window; `backToStart` shows the
+    // starting sheet again afterwards.
+    TSequenceResult runSequence(const std::function<TSequenceResult()>& operation,
+                                bool backToStart = true);
     void placeDroppedFiles();
     bool resizeFrames(const std::vector<TDrawObject*>& frames,
                       const std::function<void(TDrawObject&)>& change);

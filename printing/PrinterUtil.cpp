@@ -34,6 +34,12 @@ bool EnsureUsablePrinter() {
     return false;
 }
 
+IPrinterConfigurationPtr NamedOrCurrentPrinterConfiguration(const QString& name) {
+    if (!name.isEmpty()) return PrinterConfiguration(name, GetPortName(name));
+    EnsureUsablePrinter();
+    return CurrentPrinterConfiguration();
+}
+
 bool RevalidateCurrentPrinter() {
     QString device, driver, port;
     QByteArray mode;

@@ -9,6 +9,9 @@
 
 // Makes the default printer (else the first usable one) the framework's printer.
 bool EnsureUsablePrinter();
+// The configuration of the printer `name`; an empty name means the framework's printer
+// (made usable first).
+IPrinterConfigurationPtr NamedOrCurrentPrinterConfiguration(const QString& name);
 // Reads the printer list again; true when the current printer was lost and another chosen.
 bool RevalidateCurrentPrinter();
 void ListUsablePrinters(QStringList& strings);

@@ -167,14 +167,8 @@ int albumOpenCheck(const ToolCommand& command, const QStringList& args) {
                              toolDataModule().Frame().ExpandOrKeep(QStringLiteral("$(AppName)"))));
         return 1;
     }
-    IPrinterConfigurationPtr configuration;
-    if (parser.isSet(printer)) {
-        const QString name = parser.value(printer);
-        configuration = PrinterConfiguration(name, GetPortName(name));
-    } else {
-        EnsureUsablePrinter();
-        configuration = CurrentPrinterConfiguration();
-    }
+    const IPrinterConfigurationPtr configuration =
+        NamedOrCurrentPrinterConfiguration(parser.value(printer));
     const TPaperInfo& paper = data->SheetPaper();
     if (configuration && !IsPaperPrintable(QSize(paper.Width(), paper.Height()),
                                            IsPhotoAlbumPaper(paper), *configuration)) {

@@ -61,14 +61,8 @@ int runSamples(const ToolCommand& command, const QStringList& args) {
         if (found.isEmpty()) return 1;
         dir = QFileInfo(found).absolutePath();
     }
-    IPrinterConfigurationPtr configuration;
-    if (parser.isSet(printer)) {
-        const QString name = parser.value(printer);
-        configuration = PrinterConfiguration(name, GetPortName(name));
-    } else {
-        EnsureUsablePrinter();
-        configuration = CurrentPrinterConfiguration();
-    }
+    const IPrinterConfigurationPtr configuration =
+        NamedOrCurrentPrinterConfiguration(parser.value(printer));
     const auto printable = [&](const TPaperInfo& p) {
         return !configuration ||
                IsPaperPrintable(QSize(p.Width(), p.Height()), IsPhotoAlbumPaper(p), *configuration);
