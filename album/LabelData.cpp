@@ -612,8 +612,11 @@ void TLabelData::appendImageExtra(int face, TDOList& list) {
     if (layoutPaper_->Landscape()) TurnFaceObjects(design, *layoutPaper_, 0, true);
     if (current_ >= 0 && IsBackSide(current_)) MirrorFaceObjects(design, *layoutPaper_, 0);
     // The paper's design lies behind everything placed on the face, whatever the order.
+    // Its backgrounds cover the printable area like any other: a design made for one
+    // face of the paper, or for its portrait orientation, still covers the whole sheet.
     for (auto& o : design.TakeOwned()) {
         o->SetLayerGroup(kDesignLayerGroup);
+        PlaceBackground(*o);
         list.AddOwned(std::move(o));
     }
     design.Clear();

@@ -2,6 +2,7 @@
 
 #include "album/LabelData.h"
 #include "app/Messages.h"
+#include "app/frame/DialogButtons.h"
 #include "app/frame/Messages.h"
 #include "document/ProductInfo.h"
 #include "platform/Exception.h"
@@ -107,12 +108,7 @@ TDocumentInfoDialog::TDocumentInfoDialog(QWidget* parent, TDocumentInfoEdit& edi
         tabs->addTab(scroll, msg::documentInfoTab(int(record)));
     }
     layout->addWidget(tabs, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(msg::cancelCaption());
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtons(this));
     resize(520, 520);
 }
 

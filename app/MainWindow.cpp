@@ -448,10 +448,13 @@ void TfrmMain::showPanel(TMainMode mode) {
         case TMainMode::Layout: {
             layout_ = CreateLayoutPanel(doc_.Document(), *this, layoutHolder_);
             layoutHolder_->layout()->addWidget(layout_->Widget());
-            QAction* before = findChild<QMenu*>(QStringLiteral("HelpMenu"))->menuAction();
+            // ファイル, 編集, 表示, then the panel's other menus before ヘルプ.
+            QAction* help = findChild<QMenu*>(QStringLiteral("HelpMenu"))->menuAction();
+            QAction* before = viewMenu_->menuAction();
             for (QMenu* m : layout_->Menus()) {
                 menuBar()->insertMenu(before, m);
                 layoutMenus_ << m->menuAction();
+                before = help;
             }
             // One view menu: the panel's view entries follow the mode entries.
             layoutViewEntries_ << viewMenu_->addSeparator();
@@ -459,7 +462,15 @@ void TfrmMain::showPanel(TMainMode mode) {
                 viewMenu_->addAction(a);
                 layoutViewEntries_ << a;
             }
-            layout_->ShowDocument(doc_.Document());
+            // The new panel shows the document's current sheet already. Frames it laid out
+            // on a new page exist only on its site: they go into the face at once, without
+            // counting as a change of the document.
+            if (layout_->HoldsEdits()) {
+                TLabelData& d = doc_.Document();
+                const bool modified = d.Modified();
+                layout_->StoreFace();
+                d.SetModified(modified);
+            }
             stack_->setCurrentWidget(layoutHolder_);
             break;
         }
@@ -654,6 +665,16 @@ void TfrmMain::PollPrinters() {
 
 void TfrmMain::PrinterSettingsCommand() {
     if (layout_ && layout_->HoldsEdits()) layout_->StoreFace();
+    if (data_.Frame().ReadBool(QStringLiteral("UseSystemPrinterDialog"), true))
+        RunPrinterSetup(this);
+    else
+        paperPrinterSettings();
+    if (layout_) layout_->Refresh();
+    if (mode_ == TMainMode::StartMenu) showPrinters();
+    if (mode_ == TMainMode::PaperSelect) paperSelect_->PrinterChanged();
+}
+
+void TfrmMain::paperPrinterSettings() {
     TLabelData& d = doc_.Document();
     const TPaperInfo& paper = d.SheetPaper();
     // A paper with one face smaller than the paper both ways has a border anyway.
@@ -665,9 +686,6 @@ void TfrmMain::PrinterSettingsCommand() {
     TPrinterSettingsDialog dialog(this, *printSetting_, paper, borderless,
                                   d.AlbumExtra().FullPaint);
     dialog.exec();
-    if (layout_) layout_->Refresh();
-    if (mode_ == TMainMode::StartMenu) showPrinters();
-    if (mode_ == TMainMode::PaperSelect) paperSelect_->PrinterChanged();
 }
 
 // --- other commands ---

@@ -94,6 +94,8 @@ private:
     void leaveLayout();
     void leavePrintPanel();
     void applyPaperToPrinter();
+    // The printer settings dialog of the document's paper (media, quality, borderless).
+    void paperPrinterSettings();
     bool paperPrintable(const TPaperInfo& paper) const;
     void showPrinters();
     void remindAlbumKit();

@@ -3,9 +3,9 @@
 // decoded at the scale the display needs), inserting a page, a zoom change with its repaint,
 // the status update of one mouse move, one idle pass, and the longest time the event loop
 // waits while 20 photos are placed.
-// Measured (Debug with the sanitizers, 2 cores shared with other builds, wall time): show
-// 47 ms, page insert 324 ms, zoom repaint 247 ms, status 0.26 ms per move, idle pass
-// 0.41 ms, longest unserved stretch during the drop 998 ms (one 12-megapixel decode).
+// Measured (Release, 2 cores, wall time): show 134 ms (goal 300), page insert 15 ms (500),
+// zoom repaint 9.7 ms (200), status 8 us per move (1 ms), idle pass 30 us (5 ms), longest
+// unserved stretch during the drop 134 ms (200; one photo read and placed).
 #include "album/LabelData.h"
 #include "album/SheetRoles.h"
 #include "app/frame/AppFrame.h"
@@ -84,6 +84,7 @@ struct Window {
         QApplication::processEvents();
         if (form->Editor().FillFrom(photoFiles(4)) != TSequenceResult::Done)
             throw std::runtime_error("the photos were not placed");
+        form->Editor().StoreFace();  // so that showing the sheet again loads them
         paint();
     }
     // The screen paint of the whole site, as a repaint after a change does it.
@@ -102,6 +103,13 @@ void BM_ShowSheetWithFourPhotos(benchmark::State& state) {
         w.form->Editor().ShowSheet();
         w.paint();
     }
+    // The photos shown: the figure means nothing without them.
+    TDrawSite& site = w.form->SiteWidget().Site();
+    int photos = 0;
+    for (int i = 0; i < site.ControlCount(); ++i)
+        if (const auto* p = dynamic_cast<TLOAlbumPhoto*>(site.Controls(i)))
+            photos += !p->IsEmptyFrame();
+    state.counters["photos"] = photos;
 }
 BENCHMARK(BM_ShowSheetWithFourPhotos)->Unit(benchmark::kMillisecond);
 

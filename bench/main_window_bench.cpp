@@ -5,8 +5,12 @@
 //   single-instance checks are left out: they need a print server and one run per process;
 // - a change of mode on an album page of four 12-megapixel photos: leaving the layout for
 //   the print panel, and entering the layout again (the panel made and the page shown);
-// - the window's Save of an album of 12 pages with 48 such photos, to compare with the
-//   album benchmark's save figures per page.
+// - the window's Save of an album of 12 pages with 48 such photos, next to the document's
+//   own save of the same album.
+// Measured (Release, 2 cores, wall time): start 20 ms (goal 1 s); layout to print panel
+// 11 ms and back 137 ms (goal 300 ms; 294 ms while the new panel showed its sheet twice);
+// Save 31 ms through the window (its waiting window shown) against 21 ms for the document
+// alone (12.7 MB).
 #include "album/LabelData.h"
 #include "app/DataMain.h"
 #include "app/MainWindow.h"
@@ -161,11 +165,23 @@ BENCHMARK(BM_PrintPanelToLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Save12Pages48Photos(benchmark::State& state) {
     OpenAlbum a;
+    // The first save also writes back the shown face, which the album marks as changed.
+    a.window->SaveCommand();
     for (auto _ : state) a.window->SaveCommand();
     state.counters["MB"] = double(QFile(albumFile()).size()) / 1e6;
     state.counters["modified"] = a.window->Document().Document().Modified();
 }
-BENCHMARK(BM_Save12Pages48Photos)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Save12Pages48Photos)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The peer: the same album saved by the document alone, without the window.
+void BM_DocumentSave12Pages48Photos(benchmark::State& state) {
+    TLabelData data;
+    data.LoadFromFile(albumFile());
+    const QString copy = program().file("copy.vld");
+    for (auto _ : state) data.SaveToFile(copy);
+    state.counters["MB"] = double(QFile(copy).size()) / 1e6;
+}
+BENCHMARK(BM_DocumentSave12Pages48Photos)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -75,6 +75,7 @@ void TDrawSiteWidget::SiteInvalidated(const TRect& r) {
     if (q.isEmpty()) return;
     pending_ += q;  // site pixels
     update(FromSite(q));
+    if (OnInvalidated) OnInvalidated();
 }
 
 void TDrawSiteWidget::flushPending() {

@@ -8,6 +8,7 @@
 
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -28,6 +29,8 @@ public:
     qreal PixelRatio() const { return ratio_; }
     // Follows the widget's device pixel ratio (called when it changes).
     void UpdatePixelRatio();
+    // Called whenever part of the site is to be painted again (its objects changed).
+    std::function<void()> OnInvalidated;
     // Between the widget's coordinates and the site's pixels.
     QPoint ToSite(QPoint widgetPos) const;
     QRect FromSite(const QRect& siteRect) const;

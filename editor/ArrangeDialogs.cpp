@@ -1,5 +1,6 @@
 #include "editor/ArrangeDialogs.h"
 
+#include "app/frame/DialogButtons.h"
 #include "editor/LayoutMessages.h"
 
 #include <QButtonGroup>
@@ -42,10 +43,7 @@ QSpinBox* lengthBox(int minimum, int maximum, QWidget* parent) {
 }
 
 void addButtons(QDialog* dialog, QVBoxLayout* layout) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtons(dialog));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "editor/EnvironmentDialog.h"
 
 #include "app/frame/AppFrame.h"
+#include "app/frame/DialogButtons.h"
 #include "app/frame/Messages.h"
 #include "editor/SettingsMessages.h"
 #include "library/ThumbnailCache.h"
@@ -236,11 +237,7 @@ void TfrmEnvironment::build() {
           cacheLimited_, dispNone_, dispLimit_, printNone_, printLimit_, cdAuto_, cdFolder_})
         connect(b, &QAbstractButton::toggled, this, [this] { updateEnabled(); });
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(msg::cancelCaption());
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     layout->addWidget(buttons);

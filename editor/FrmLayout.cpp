@@ -18,6 +18,7 @@
 #include <QDropEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -119,6 +121,13 @@ TfrmLayout::TfrmLayout(TLabelData& data, IModeHost* host, QWidget* parent)
     siteWidget_->installEventFilter(this);
     siteWidget_->SetPopupMenu(commands_->ObjectMenu());
 
+    // Edits show in the page strip once they pause, without storing the face.
+    stripTimer_ = new QTimer(this);
+    stripTimer_->setSingleShot(true);
+    stripTimer_->setInterval(500);
+    connect(stripTimer_, &QTimer::timeout, this, [this] { refreshStripPicture(); });
+    siteWidget_->OnInvalidated = [this] { stripTimer_->start(); };
+
     editor_->OnSheetShown = [this] { sheetShown(); };
     editor_->OnZoomChanged = [this] { zoomChanged(); };
     editor_->ShowSheet();
@@ -129,6 +138,7 @@ TfrmLayout::TfrmLayout(TLabelData& data, IModeHost* host, QWidget* parent)
 TfrmLayout::~TfrmLayout() {
     WriteBoolSetting(QStringLiteral("SheetImageCollapsed"), StripCollapsed());
     if (idleId_) TIdleNotifier::Instance().Unsubscribe(idleId_);
+    siteWidget_->OnInvalidated = nullptr;
     editor_->OnSheetShown = nullptr;
     editor_->OnZoomChanged = nullptr;
     editor_->Close();
@@ -185,6 +195,18 @@ bool TfrmLayout::StripCollapsed() const {
 void TfrmLayout::SetStripCollapsed(bool collapsed) {
     strip_->setHidden(collapsed);
     stripToggle_->setArrowType(collapsed ? Qt::RightArrow : Qt::LeftArrow);
+    if (!collapsed) refreshStripPicture();  // edits made while it was folded away
+}
+
+void TfrmLayout::refreshStripPicture() {
+    if (strip_->isHidden()) return;
+    // Not in the middle of a drag: the picture waits for the button's release.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        stripTimer_->start();
+        return;
+    }
+    strip_->SetSheetPicture(editor_->Data().CurrentSheet(),
+                            editor_->LivePicture(TPageStrip::kPictureSide));
 }
 
 void TfrmLayout::sheetShown() {

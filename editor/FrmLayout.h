@@ -12,6 +12,7 @@
 
 class IModeHost;
 class QLabel;
+class QTimer;
 class QAction;
 class QMenu;
 class QScrollArea;
@@ -60,6 +61,8 @@ protected:
 private:
     QWidget* makePhotoPanel();
     void sheetShown();
+    // Redraws the current sheet's strip picture from the site.
+    void refreshStripPicture();
     void zoomChanged();
     void updateStatus();
     void updateViewSize();
@@ -80,4 +83,5 @@ private:
     QLabel* pageLabel_;
     QPoint mouse_;  // logical
     int idleId_ = 0;
+    QTimer* stripTimer_ = nullptr;  // the strip picture follows edits after a pause
 };

@@ -321,6 +321,10 @@ void TLayoutCommands::buildMenus() {
     add(
         size, QStringLiteral("size:full"), msg::fullSizeCaption(), [&e] { e.FullSize(); },
         [&e](QAction* a) { a->setEnabled(!e.SelectedFrames().empty()); });
+    add(
+        size, QStringLiteral("size:standard"), msg::standardSizeCaption(),
+        [this] { standardSize(); },
+        [&e](QAction* a) { a->setEnabled(!e.SelectedFrames().empty()); });
     size->addSeparator();
     add(
         size, QStringLiteral("size:register"), msg::registerSizeCaption(),
@@ -356,6 +360,14 @@ void TLayoutCommands::numberSize() {
     TPhotoSizeDialog dialog(editor_.DefaultPhotoSize(), current, editor_.MaxFrameSize(), parent_);
     if (RunDialog(dialog) == QDialog::Accepted)
         editor_.SetFrameSize(dialog.Size().width(), dialog.Size().height());
+}
+
+void TLayoutCommands::standardSize() {
+    TPhotoSizeChoices choices = editor_.StandardSizeChoices();
+    TPhotoSizeSetDialog dialog(choices, parent_);
+    if (RunDialog(dialog) != QDialog::Accepted) return;
+    const QSize size = dialog.Size();
+    if (!size.isEmpty()) editor_.SetFrameSize(size.width(), size.height());
 }
 
 void TLayoutCommands::positionSize() {

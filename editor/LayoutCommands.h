@@ -58,6 +58,7 @@ private:
     void buildMenus();
     void insertContent(const QString& creationName);
     void numberSize();
+    void standardSize();
     void positionSize();
     void align();
     void order();

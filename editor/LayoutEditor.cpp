@@ -20,6 +20,7 @@
 #include "drawing/LabelObject.h"
 #include "drawing/UniversalGhost.h"
 #include "editor/LayoutMessages.h"
+#include "editor/PhotoSizeChoices.h"
 #include "editor/PropertyDesigner.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/BackImage.h"
@@ -358,6 +359,30 @@ std::vector<TDrawObject*> TLayoutEditor::SelectedFrames() const {
     for (TDrawObject* o : drawObjects(site_))
         if (o->Selected() && dynamic_cast<TLOAlbumPhoto*>(o)) frames.push_back(o);
     return frames;
+}
+
+QImage TLayoutEditor::LivePicture(int side) const {
+    const int w = site_.LogWidth(), h = site_.LogHeight();
+    if (w <= 0 || h <= 0 || side <= 0) return {};
+    // Drawn at 254 dpi, so that a logical unit is a pixel at scale 100.
+    const int scale = std::max(1, side * 100 / std::max(w, h));
+    QImage image(std::max(1, w * scale / 100), std::max(1, h * scale / 100), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    platform::DeviceDescriptor target;
+    target.dpiX = target.dpiY = 254;
+    TCanvas canvas(image, target);
+    site_.DrawTo(canvas, {0, 0}, scale);
+    return image;
+}
+
+TPhotoSizeChoices TLayoutEditor::StandardSizeChoices() const {
+    QSize own;
+    const auto frames = SelectedFrames();
+    if (!frames.empty()) {
+        const TRect b = frames.front()->GetBounds();
+        own = QSize(b.Width(), b.Height());
+    }
+    return TPhotoSizeChoices(TPhotoSizeInfo::LoadProgramFile(), own);
 }
 
 bool TLayoutEditor::resizeFrames(const std::vector<TDrawObject*>& frames,

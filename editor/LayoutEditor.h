@@ -8,6 +8,7 @@
 #include "album/CoverScaling.h"
 #include "album/PhotoSequence.h"
 
+#include <QImage>
 #include <QSize>
 #include <QStringList>
 #include <array>
@@ -18,6 +19,7 @@ class QUrl;
 class TAINPicList;
 class TDrawSite;
 class TLabelData;
+class TPhotoSizeChoices;
 class TSequenceWaitWindow;
 
 enum class TLayoutMode { Photo, Text, Illustration, Figure, Background };
@@ -96,6 +98,9 @@ public:
     // Refused (false) unless 0 < size <= twice the face size.
     bool SetFrameSize(int width, int height);
     bool FullSize();
+    // "写真サイズの設定" for the selected frames: the first one's own size, then the
+    // program's standard photo sizes. Applying it is SetFrameSize with its result.
+    TPhotoSizeChoices StandardSizeChoices() const;
     // The largest width and height the number dialog accepts.
     QSize MaxFrameSize() const;
 
@@ -128,6 +133,9 @@ public:
     // The idle pass: places dropped files.
     void Idle();
 
+    // The face as the site shows it now, drawn into about `side` pixels on its longer
+    // side (for the page strip while the face is edited).
+    QImage LivePicture(int side) const;
     // --- status ---
     // Panels 0 to 4: mouse, position and size, locked, not printed, zoom.
     std::array<QString, 5> StatusTexts(QPoint logicalMouse) const;

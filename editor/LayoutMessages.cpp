@@ -172,6 +172,9 @@ QString numberSizeCaption() {
 QString fullSizeCaption() {
     return QStringLiteral("全面に拡大(&F)");
 }
+QString standardSizeCaption() {
+    return QStringLiteral("写真サイズの設定(&S)...");
+}
 QString registerSizeCaption() {
     return QStringLiteral("標準写真サイズに登録(&R)");
 }

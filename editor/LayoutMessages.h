@@ -67,6 +67,7 @@ QString sameSizeCaption();
 QString defaultSizeCaption();
 QString numberSizeCaption();
 QString fullSizeCaption();
+QString standardSizeCaption();
 QString registerSizeCaption();
 QString numberSizeDialogCaption();
 QString defaultSizeLabel();

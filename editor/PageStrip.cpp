@@ -17,16 +17,11 @@ QString sheetName(int sheet) {
     return QString::number(pageOfSheet(sheet));
 }
 
-QIcon previewIcon(TLabelData& data) {
+QIcon pageIcon(const QImage& preview) {
     QImage canvas(kIcon, kIcon, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
-    QImage preview;
-    try {
-        if (auto graphic = data.GetPreview(0)) preview = graphic->ToImage();
-    } catch (const std::exception&) {
-        // A sheet whose preview cannot be made shows an empty page.
-    }
     QPainter p(&canvas);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     QSize size = preview.isNull() ? QSize(kIcon * 3 / 4, kIcon) : preview.size();
     size.scale(kIcon - 2, kIcon - 2, Qt::KeepAspectRatio);
     const QRect target(QPoint((kIcon - size.width()) / 2, (kIcon - size.height()) / 2), size);
@@ -35,6 +30,16 @@ QIcon previewIcon(TLabelData& data) {
     p.setPen(Qt::gray);
     p.drawRect(target.adjusted(0, 0, -1, -1));
     return QIcon(QPixmap::fromImage(canvas));
+}
+
+QIcon previewIcon(TLabelData& data) {
+    QImage preview;
+    try {
+        if (auto graphic = data.GetPreview(0)) preview = graphic->ToImage();
+    } catch (const std::exception&) {
+        // A sheet whose preview cannot be made shows an empty page.
+    }
+    return pageIcon(preview);
 }
 }  // namespace
 
@@ -66,4 +71,13 @@ void TPageStrip::Fill(TLabelData& data) {
         }
     }
     setCurrentRow(current);
+}
+
+void TPageStrip::SetSheetPicture(int sheet, const QImage& picture) {
+    if (QListWidgetItem* entry = item(sheet)) entry->setIcon(pageIcon(picture));
+}
+
+QImage TPageStrip::SheetPicture(int sheet) const {
+    const QListWidgetItem* entry = item(sheet);
+    return entry ? entry->icon().pixmap(kIcon, kIcon).toImage() : QImage();
 }

@@ -2,6 +2,7 @@
 // The page strip: a preview of each sheet of the album with its name (the covers, then the
 // page numbers); clicking one goes to that sheet.
 
+#include <QImage>
 #include <QListWidget>
 #include <functional>
 
@@ -13,6 +14,12 @@ public:
 
     // Rebuilds the entries from the document's stored previews; `current` is marked.
     void Fill(TLabelData& data);
+    // Shows `picture` for one sheet (the face being edited, before it is stored).
+    void SetSheetPicture(int sheet, const QImage& picture);
+    // The icon of a sheet as shown.
+    QImage SheetPicture(int sheet) const;
+    // The side of the pictures the icons are made from.
+    static constexpr int kPictureSide = 144;
     // Called with the sheet the user clicked.
     std::function<void(int sheet)> OnSheetChosen;
 

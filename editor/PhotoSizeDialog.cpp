@@ -1,5 +1,6 @@
 #include "editor/PhotoSizeDialog.h"
 
+#include "app/frame/DialogButtons.h"
 #include "editor/LayoutMessages.h"
 #include "editor/PaperSelectMessages.h"
 
@@ -27,13 +28,6 @@ QString sizeText(QSize size) {
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }
 
-QDialogButtonBox* okCancel(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
 }  // namespace
 
 TPhotoSizeDialog::TPhotoSizeDialog(QSize defaultSize, QSize current, QSize limit, QWidget* parent)
@@ -48,7 +42,7 @@ TPhotoSizeDialog::TPhotoSizeDialog(QSize defaultSize, QSize current, QSize limit
     form->addRow(msg::widthLabel(), width_);
     form->addRow(msg::heightLabel(), height_);
     layout->addLayout(form);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(OkCancelButtons(this));
 }
 
 QSize TPhotoSizeDialog::Size() const {
@@ -69,7 +63,7 @@ TPositionDialog::TPositionDialog(const QRect& rect, QSize limit, QWidget* parent
     form->addRow(msg::widthLabel(), boxes_[2]);
     form->addRow(msg::heightLabel(), boxes_[3]);
     layout->addLayout(form);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(OkCancelButtons(this));
 }
 
 QRect TPositionDialog::Rect() const {
@@ -90,7 +84,10 @@ QDoubleSpinBox* millimetreBox(QWidget* parent) {
 }  // namespace
 
 TPhotoSizeSetDialog::TPhotoSizeSetDialog(TPhotoSizeInfo sizes, QSize own, QWidget* parent)
-    : QDialog(parent), choices_(std::move(sizes), own) {
+    : TPhotoSizeSetDialog(TPhotoSizeChoices(std::move(sizes), own), parent) {}
+
+TPhotoSizeSetDialog::TPhotoSizeSetDialog(TPhotoSizeChoices choices, QWidget* parent)
+    : QDialog(parent), choices_(std::move(choices)) {
     setWindowTitle(msg::photoSizeDialogCaption());
     auto* layout = new QVBoxLayout(this);
     list_ = new QListWidget(this);
@@ -104,7 +101,7 @@ TPhotoSizeSetDialog::TPhotoSizeSetDialog(TPhotoSizeInfo sizes, QSize own, QWidge
     layout->addLayout(form);
     swap_ = new QCheckBox(msg::swapSidesCheck(), this);
     layout->addWidget(swap_);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(OkCancelButtons(this));
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
         choices_.Choose(row);
         width_->setValue(choices_.Width / 10.0);

@@ -40,6 +40,7 @@ private:
 class TPhotoSizeSetDialog : public QDialog {
 public:
     TPhotoSizeSetDialog(TPhotoSizeInfo sizes, QSize own, QWidget* parent = nullptr);
+    explicit TPhotoSizeSetDialog(TPhotoSizeChoices choices, QWidget* parent = nullptr);
     // The size to apply, in 0.1 mm.
     QSize Size() const;
     QListWidget* List() const { return list_; }

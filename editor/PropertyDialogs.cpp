@@ -1,6 +1,7 @@
 #include "editor/PropertyDialogs.h"
 
 #include "app/frame/AppFrame.h"
+#include "app/frame/DialogButtons.h"
 #include "app/frame/Messages.h"
 #include "editor/Messages.h"
 #include "objects/AlbumPhoto.h"
@@ -67,11 +68,7 @@ QIcon swatch(TColor colour) {
 
 TPropertyDialog::TPropertyDialog(const QString& title, QWidget* parent) : QDialog(parent) {
     setWindowTitle(title);
-    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons_->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons_->button(QDialogButtonBox::Cancel)->setText(msg::cancelCaption());
-    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    buttons_ = OkCancelButtons(this);
 }
 
 QPushButton* TPropertyDialog::OkButton() const {

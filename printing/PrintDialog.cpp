@@ -13,6 +13,7 @@
 #include "printing/Printer.h"
 #include "printing/PrinterConfiguration.h"
 #include "printing/PrinterSettingsDialog.h"
+#include "printing/PrinterUtil.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -153,7 +154,7 @@ TPrintDialog::TPrintDialog(QWidget* parent, TLabelData& data, TPrintDialogState&
     connect(printer_, &QComboBox::currentIndexChanged, this, [this] { choosePrinter(); });
     connect(setup_, &QPushButton::clicked, this, [this] {
         try {
-            if (auto config = CurrentPrinterConfiguration()) config->ShowProperties(this);
+            RunPrinterSetup(this);
         } catch (const Exception& e) {
             AppMessageBox(e.message(), {mbOK});
         }

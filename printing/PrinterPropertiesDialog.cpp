@@ -1,6 +1,6 @@
 // The printer's property dialog: paper, orientation, source, media type, quality and
 // colour of the configuration's working device mode, validated by the driver on OK.
-#include "app/frame/MessageButtons.h"
+#include "app/frame/DialogButtons.h"
 #include "platform/Messages.h"
 #include "printing/Messages.h"
 #include "printing/PrinterConfiguration.h"
@@ -63,12 +63,7 @@ bool TPrinterConfiguration::ShowProperties(QWidget* owner) {
     form->addRow(msg::mediaTypeCaption(), type);
     form->addRow(msg::printQualityCaption(), quality);
     form->addRow(msg::colourCaption(), colour);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(buttonCaption(mbOK));
-    buttons->button(QDialogButtonBox::Cancel)->setText(buttonCaption(mbCancel));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
+    form->addRow(OkCancelButtons(&dialog));
     if (dialog.exec() != QDialog::Accepted) return false;
 
     mode.SetShort(dm::PaperSize, paper->currentData().toInt());

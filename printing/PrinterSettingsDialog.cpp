@@ -1,7 +1,7 @@
 #include "printing/PrinterSettingsDialog.h"
 
 #include "app/frame/AppFrame.h"
-#include "app/frame/MessageButtons.h"
+#include "app/frame/DialogButtons.h"
 #include "printing/Messages.h"
 
 #include <QButtonGroup>
@@ -171,16 +171,11 @@ TPrinterSettingsDialog::TPrinterSettingsDialog(QWidget* parent, IPaperPrintSetti
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(pages_);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(buttonCaption(mbOK));
-    buttons->button(QDialogButtonBox::Cancel)->setText(buttonCaption(mbCancel));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(group, 1);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtons(this));
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(printer_, &QComboBox::currentIndexChanged, this, [this] { choosePrinter(); });
     connect(paper_, &QComboBox::activated, this, [this] { changePaper(); });
     connect(orientation, &QButtonGroup::buttonClicked, this, [this] { changePaper(); });

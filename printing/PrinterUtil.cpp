@@ -40,6 +40,14 @@ IPrinterConfigurationPtr NamedOrCurrentPrinterConfiguration(const QString& name)
     return CurrentPrinterConfiguration();
 }
 
+bool RunPrinterSetup(QWidget* owner) {
+    EnsureUsablePrinter();
+    const auto configuration = CurrentPrinterConfiguration();
+    if (!configuration || !configuration->ShowProperties(owner)) return false;
+    configuration->ApplyToPrinter();
+    return true;
+}
+
 bool RevalidateCurrentPrinter() {
     QString device, driver, port;
     QByteArray mode;

@@ -12,6 +12,9 @@ bool EnsureUsablePrinter();
 // The configuration of the printer `name`; an empty name means the framework's printer
 // (made usable first).
 IPrinterConfigurationPtr NamedOrCurrentPrinterConfiguration(const QString& name);
+// The system's printer set-up: the current printer's property dialog; on OK the
+// framework's printer takes the chosen settings. True on OK.
+bool RunPrinterSetup(QWidget* owner);
 // Reads the printer list again; true when the current printer was lost and another chosen.
 bool RevalidateCurrentPrinter();
 void ListUsablePrinters(QStringList& strings);

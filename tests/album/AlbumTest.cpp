@@ -624,6 +624,43 @@ TEST(AlbumDocument, PreviewShowsTheFaceBackgroundOverThePaperDesign) {
     list.FreeAll();
 }
 
+TEST(AlbumDocument, DesignMadeForOneFaceCoversTheWholeLandscapeSheet) {
+    // The design of a two-frame paper is made for its first frame, in portrait; on a
+    // landscape sheet it still covers the printable area, as a background does.
+    TLabelData d;
+    d.SelectSheet(0);
+    auto p = paper(2, QStringLiteral("A4 写真2枚"), QStringLiteral("フォトアルバム用紙"));
+    p->SetLandscape(true);
+    d.SetSheetPaper(*p);
+    TImagePaperInfo image;
+    image.SetPaperName(p->PaperName());
+    TImagePaperInfo::ObjectList design;
+    design.push_back(plainBackground(QColor(0xF0, 0xE0, 0xC0), {0, 0, 500, 1480}));
+    image.SetFaceObjects(0, std::move(design));
+    d.SetImageExtra(&image);
+    const TRect sheet = d.LayoutPaper().GetFaceBounds(0);
+    ASSERT_GT(sheet.Width(), sheet.Height());
+
+    TDOList placed;
+    d.AppendDesignObjects(0, placed);
+    ASSERT_EQ(placed.Count(), 1);
+    auto* back = dynamic_cast<TLOBackImage*>(placed[0]);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->LogBounds(), d.BackgroundRect());
+    placed.FreeAll();
+
+    TDOList list;
+    addText(list, QStringLiteral("x"), {0, 0, 50, 50});
+    d.SaveFaceObjects(0, list);
+    list.FreeAll();
+    const QImage preview = d.GetPreview(0)->ToImage();
+    ASSERT_GT(preview.width(), preview.height());
+    for (const QPoint at : {QPoint(preview.width() / 10, preview.height() / 2),
+                            QPoint(preview.width() * 9 / 10, preview.height() / 10),
+                            QPoint(preview.width() * 9 / 10, preview.height() * 9 / 10)})
+        EXPECT_EQ(preview.pixel(at) & 0xFFFFFF, 0xF0E0C0u) << at.x() << "," << at.y();
+}
+
 TEST(AlbumDocument, ImportingAnAlbumGivesAPaperItsDesign) {
     TempDir dir;
     const QString file = dir.file("design.vld");

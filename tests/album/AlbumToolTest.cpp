@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 namespace {
@@ -195,6 +198,25 @@ TEST_F(ToolFixture, EditVerbsOfTheLayoutWindow) {
     const ToolRun p = run({"edit", plain, dir.write("p.txt", "sheet 2\nhandles\n")});
     ASSERT_EQ(p.code, 0) << p.err.toStdString();
     EXPECT_TRUE(p.out.contains(QStringLiteral("\"label\":\"1/1\""))) << p.out.toStdString();
+
+    // A standard photo size by name, its sides exchanged; an unknown name is refused.
+    const ToolRun s = run({"edit", plain,
+                           dir.write("z.txt",
+                                     "sheet 2\nselect all\nphoto-size standard L判 swap\n"
+                                     "photo-size standard 無い判\n")});
+    ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    const QStringList sized = s.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(sized.size(), 4) << s.out.toStdString();
+    EXPECT_TRUE(sized[2].contains(QStringLiteral("\"done\":true"))) << sized[2].toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(sized[2].toUtf8()).object();
+    const QJsonArray frames = result.value(QStringLiteral("selected")).toArray();
+    ASSERT_EQ(frames.size(), 4);
+    for (const QJsonValue& f : frames) {
+        const QJsonArray r = f.toArray();
+        EXPECT_EQ(r[2].toInt() - r[0].toInt(), 1270);
+        EXPECT_EQ(r[3].toInt() - r[1].toInt(), 890);
+    }
+    EXPECT_TRUE(sized[3].contains(QStringLiteral("\"error\""))) << sized[3].toStdString();
 }
 
 TEST_F(ToolFixture, AlbumFieldsFollowTheRecords) {

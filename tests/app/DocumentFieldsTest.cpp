@@ -8,6 +8,7 @@
 #include "app/DocumentInfo.h"
 #include "app/MainWindow.h"
 #include "app/SpecialMenu.h"
+#include "app/frame/Messages.h"
 #include "document/ProductInfo.h"
 #include "drawing/ActionList.h"
 #include "drawing/DOGroup.h"
@@ -202,6 +203,14 @@ TEST_F(DocumentInfoWindow, OneViewMenuInEveryMode) {
     EXPECT_TRUE(hasZoom());
     // The mode entries stay first.
     EXPECT_EQ(w.ViewMenu()->actions().value(0)->text(), "スタートメニュー(&W)...");
+    // The edit menu comes before the view menu, the help menu last.
+    QStringList titles;
+    for (QAction* a : w.menuBar()->actions())
+        if (a->menu()) titles << a->text();
+    ASSERT_GE(titles.size(), 4);
+    EXPECT_EQ(titles.indexOf(msg::menuEdit()), 1) << titles.join(' ').toStdString();
+    EXPECT_EQ(titles.indexOf(msg::menuView()), 2);
+    EXPECT_EQ(titles.last(), msg::helpCaption());
     const int entries = int(w.ViewMenu()->actions().size());
     w.EnterMode(TMainMode::PrintPanel);
     EXPECT_EQ(viewMenus(), 1);

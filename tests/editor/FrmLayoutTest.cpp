@@ -29,14 +29,18 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -166,6 +170,41 @@ TEST_F(LayoutWindow, DroppedUriListIsPlacedAtTheNextIdlePass) {
     form->grab().toImage().save(QStringLiteral("/tmp/shots/layout-dropped.png"));
 }
 
+TEST_F(LayoutWindow, ThePageStripFollowsEditsOfTheShownPageOnceTheyPause) {
+    auto form = open();
+    TDrawSite& site = form->SiteWidget().Site();
+    const auto redPixels = [&] {
+        const QImage icon = form->PageStrip().SheetPicture(kFirstPageSheet);
+        int n = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        return n;
+    };
+    EXPECT_EQ(redPixels(), 0);
+    TLOAlbumPhoto* photo = nullptr;
+    for (int i = 0; i < site.ControlCount() && !photo; ++i)
+        photo = dynamic_cast<TLOAlbumPhoto*>(site.Controls(i));
+    ASSERT_NE(photo, nullptr);
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    photo->PhotoImageObj()->Picture()->SetGraphic(std::make_unique<TSafetyBitmap>(red));
+    site.InvalidateRect({0, 0, site.Width(), site.Height()});
+    // Not at once: the picture waits until the edits pause.
+    EXPECT_EQ(redPixels(), 0);
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() < 800) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_GT(redPixels(), 20);
+    EXPECT_TRUE(data.FaceInit);
+    EXPECT_EQ(data.CurrentSheet(), kFirstPageSheet);  // shown, not stored or left
+}
+
 // Run with QT_SCALE_FACTOR=2 (a CTest entry of its own): the site's picture has twice the
 // widget's pixels and the widget keeps the size it has at 1.
 // Answers the commands' dialogs: `fill` sets the values; a picture of the dialog goes to
@@ -256,6 +295,45 @@ TEST_F(LayoutWindow, ArrangingCommandsRunTheirDialogsAndAreUndone) {
     EXPECT_TRUE(menu->actions().contains(commands.Action("align")));
     EXPECT_TRUE(menu->actions().contains(commands.Action("position")));
     EXPECT_TRUE(menu->actions().contains(form->EditActions().Action("front")));
+}
+
+TEST_F(LayoutWindow, StandardPhotoSizeDialogSizesTheSelectedFrames) {
+    auto form = open();
+    TLayoutCommands& commands = form->Commands();
+    TDrawSite& site = form->SiteWidget().Site();
+    std::vector<TLOAlbumPhoto*> frames;
+    for (int i = 0; i < site.ControlCount(); ++i)
+        if (auto* p = dynamic_cast<TLOAlbumPhoto*>(site.Controls(i))) frames.push_back(p);
+    ASSERT_GE(frames.size(), 2u);
+    form->IdlePass();
+    EXPECT_FALSE(commands.Action("size:standard")->isEnabled());
+    frames[0]->SetSelected(true);
+    frames[1]->SetSelected(true);
+    form->IdlePass();
+    ASSERT_TRUE(commands.Action("size:standard")->isEnabled());
+    const TRect before = frames[1]->LogBounds();
+
+    TActionList::Instance().Clear();
+    QStringList listed;
+    commands.RunDialog = answer<TPhotoSizeSetDialog>(
+        [&](TPhotoSizeSetDialog& d) {
+            for (int i = 0; i < d.List()->count(); ++i) listed << d.List()->item(i)->text();
+            d.List()->setCurrentRow(int(listed.indexOf(QStringLiteral("L判"))));
+            d.SwapBox()->setChecked(true);
+        },
+        QStringLiteral("layout-photo-size-dialog"));
+    commands.Action("size:standard")->trigger();
+    // The first frame's own size comes first, then the program's sizes.
+    ASSERT_GE(listed.size(), 2);
+    EXPECT_TRUE(listed.front().startsWith(QStringLiteral("標準写真サイズ-")))
+        << listed.front().toStdString();
+    for (TLOAlbumPhoto* f : {frames[0], frames[1]}) {
+        EXPECT_EQ(f->LogBounds().Width(), 1270);
+        EXPECT_EQ(f->LogBounds().Height(), 890);
+    }
+    EXPECT_EQ(TActionList::Instance().Count(), 1);
+    TActionList::Instance().Undo();
+    EXPECT_EQ(frames[1]->LogBounds(), before);
 }
 
 TEST_F(LayoutWindow, PasteSpecialFollowsTheClipboardsKinds) {

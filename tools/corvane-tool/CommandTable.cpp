@@ -99,8 +99,8 @@ constexpr ToolCommand kCommands[] = {
      u"[rect=L,T,R,B], undo, redo, repeat, history, dump, press X,Y [shift] [ctrl] [alt], "
      u"drag X,Y, release X,Y, key NAME, cancel, handles, move free|circle, "
      u"move parallel|rotate on|off, move steps 6|30|45|off, sheet N, page insert|delete, zoom "
-     u"25..400|auto|in|out, photo-size same|default|register|number W,H|full, drop FILE..., "
-     u"status X,Y (one JSON line each)",
+     u"25..400|auto|in|out, photo-size same|default|register|number W,H|full|standard NAME "
+     u"[swap], drop FILE..., status X,Y (one JSON line each)",
      runEdit},
     {u"exif", u"exif FILE", u"  Exif情報のテキストと撮影日を表示", runExif},
     {u"render",

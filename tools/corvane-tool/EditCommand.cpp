@@ -16,6 +16,7 @@
 #include "drawing/GhostDesigners.h"
 #include "drawing/MoveSettings.h"
 #include "editor/LayoutEditor.h"
+#include "editor/PhotoSizeChoices.h"
 #include "objects/AlbumPhoto.h"
 #include "objects/ImageObject.h"
 #include "objects/LOCreator.h"
@@ -507,6 +508,16 @@ void TEditRun::photoSize(const QStringList& words, QJsonObject& result) {
         const int h = wh.value(1).toInt(&okH);
         if (wh.size() != 2 || !okW || !okH) badOption(words[1]);
         done = editor_.SetFrameSize(w, h);
+    } else if (what == u"standard" && (words.size() == 2 || words.size() == 3)) {
+        // An entry of "写真サイズの設定" by name, optionally with its sides exchanged.
+        TPhotoSizeChoices choices = editor_.StandardSizeChoices();
+        const qsizetype entry = choices.Entries().indexOf(words[1]);
+        if (entry < 0) badOption(words[1]);
+        if (words.size() == 3 && words[2] != u"swap") badOption(words[2]);
+        choices.Choose(int(entry));
+        choices.Swap = words.size() == 3;
+        const QSize size = choices.Result();
+        done = editor_.SetFrameSize(size.width(), size.height());
     } else {
         badOption(what);
     }
