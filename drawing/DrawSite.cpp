@@ -265,7 +265,11 @@ void TDrawSite::FreeHandles() {
 }
 
 TPivot* TDrawSite::PlaceHandle(std::unique_ptr<TPivot> pivot, QPoint logical) {
-    const int s = pivot->Size();
+    // A screen picture of more pixels per inch (a high-density screen) gets handles of as
+    // many more pixels, so that they keep their size on the screen.
+    const int base = ScreenDPI();
+    const int dpi = GetCanvasDPI(*screenCanvas_);
+    const int s = pivot->Size() * std::max(1, base > 0 ? (dpi + base / 2) / base : 1);
     const QPoint d = LogToDev(logical);
     const int left = d.x() - s / 2, top = d.y() - s / 2;
     pivot->SetBounds({left, top, left + s, top + s});

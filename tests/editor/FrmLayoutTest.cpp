@@ -9,6 +9,7 @@
 #include "drawing/ActionList.h"
 #include "drawing/DrawSiteWidget.h"
 #include "drawing/MoveSettings.h"
+#include "drawing/Pivot.h"
 #include "editor/ArrangeDialogs.h"
 #include "editor/EditActions.h"
 #include "editor/FrmLayout.h"
@@ -431,6 +432,19 @@ TEST_F(LayoutWindow, HighDensityScreenGetsASharpSite) {
     EXPECT_NEAR(screen.height(), widget.height() * ratio, ratio);
     // At 100 % the A4 face (2100 units) spans 2100 / 254 inches at 96 logical dpi.
     EXPECT_NEAR(widget.width(), 2100 * 96 / 254, 3);
+    // The handles keep their size on the screen: twice the pixels of the site's picture.
+    TDrawSite& site = widget.Site();
+    TDrawObject* frame = nullptr;
+    for (int i = 0; i < site.ControlCount() && !frame; ++i)
+        frame = dynamic_cast<TLOAlbumPhoto*>(site.Controls(i));
+    ASSERT_NE(frame, nullptr);
+    frame->SetSelected(true);
+    site.UpdateHandles();
+    const TPivot* handle = nullptr;
+    for (int i = 0; i < site.ControlCount() && !handle; ++i)
+        handle = dynamic_cast<TPivot*>(site.Controls(i));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->BoundsRect().Width(), 2 * handle->Size());
     form->Editor().SetAutoScale(true);
     QApplication::processEvents();
     form->grab().toImage().save(QStringLiteral("/tmp/shots/layout-scale2.png"));
