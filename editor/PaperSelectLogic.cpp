@@ -9,6 +9,7 @@
 #include "drawing/DOList.h"
 #include "drawing/Facets.h"
 #include "editor/PaperSelectMessages.h"
+#include "objects/BackImage.h"
 #include "paper/ExtraPaperInfo.h"
 #include "paper/ImagePaperInfo.h"
 #include "paper/MatrixPaperInfo.h"
@@ -408,7 +409,15 @@ QImage RenderPaperPreview(const TPaperInfo& paper, const TImagePaperInfo* design
         if (mirrored) MirrorFaceObjects(objects, *shown, face);
         const TRect f = shown->GetFaceBounds(face);
         for (auto& o : objects.TakeOwned()) {
-            if (auto* e = QueryFacet<IDOEncloseBounds>(o.get())) e->OffsetBy(f.Left, f.Top);
+            // A background covers its face, as it does on a document's sheet; turning only
+            // moves its portrait rectangle.
+            if (auto* back = dynamic_cast<TLOBackImage*>(o.get())) {
+                TFaceInfo info;
+                shown->GetFaceInfo(face, info);
+                back->SetFaceInfo(info);
+                back->SetLogBounds(f);
+            } else if (auto* e = QueryFacet<IDOEncloseBounds>(o.get()))
+                e->OffsetBy(f.Left, f.Top);
             o->SetSelectable(false);
             site.InsertObject(std::move(o));
         }

@@ -9,6 +9,8 @@
 #include "app/frame/ProgramMacros.h"
 #include "editor/PaperSelectLogic.h"
 #include "editor/PhotoSizeChoices.h"
+#include "imaging/color/ColorFill.h"
+#include "objects/BackImage.h"
 #include "objects/ShapeRects.h"
 #include "paper/ExtraPaperInfo.h"
 #include "paper/ImagePaperInfo.h"
@@ -331,6 +333,41 @@ TEST_F(PaperSelect, PreviewShowsTheDesignMirroredOnABackSide) {
     EXPECT_EQ(back.pixel(8, y), plain.pixel(8, y));
     EXPECT_EQ(back.pixel(front.width() - 9, y), front.pixel(8, y));
     EXPECT_EQ(front.pixel(front.width() - 9, y), plain.pixel(front.width() - 9, y));
+}
+
+TEST_F(PaperSelect, PreviewKeepsEachFaceBackgroundOnItsFaceOnALandscapeSheet) {
+    // The catalogue's designs of a four-frame album paper: a background made for each
+    // portrait face. On the landscape sheet each stays on its face (under the face's white)
+    // instead of its turned portrait rectangle reaching out below the face.
+    std::unique_ptr<TPaperInfo> paper = papers.Papers(papers.IndexOfPaper(kAlbum4))->Clone();
+    TImagePaperInfo design;
+    design.SetPaperName(kAlbum4);
+    design.LabelCount = paper->GetFaceCount();
+    for (int face = 0; face < paper->GetFaceCount(); ++face) {
+        const TRect outer = paper->GetFaceBounds(face);
+        TFaceInfo info;
+        paper->GetFaceInfo(face, info);
+        info.FaceRect = {info.FaceRect.Left - outer.Left, info.FaceRect.Top - outer.Top,
+                         info.FaceRect.Right - outer.Left, info.FaceRect.Bottom - outer.Top};
+        auto back = std::make_unique<TLOBackImage>();
+        back->SetLogBounds({0, 0, outer.Width(), outer.Height()});
+        back->SetFaceInfo(info);
+        TColorSpec fill;
+        fill.SetKind(cskSolid);
+        fill.SetColor(0x00FF00);
+        back->SetFillColor(&fill);
+        back->SetLayerGroup(-50);
+        TImagePaperInfo::ObjectList objects;
+        objects.push_back(std::move(back));
+        design.SetFaceObjects(face, std::move(objects));
+    }
+    paper->SetLandscape(true);
+    const QImage preview = RenderPaperPreview(*paper, &design, false, {300, 212});
+    int green = 0;
+    for (int y = 0; y < preview.height(); ++y)
+        for (int x = 0; x < preview.width(); ++x)
+            green += (preview.pixel(x, y) & 0xFFFFFF) == 0x00FF00;
+    EXPECT_EQ(green, 0);
 }
 
 TEST(PhotoSizeChoices, ListsTheOwnSizeFirstAndSwaps) {
