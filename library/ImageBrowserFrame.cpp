@@ -34,8 +34,13 @@ public:
                 frame_.DisplayPack().SafeGetImage(picture, index.row());
                 return picture.Empty() ? QVariant() : QVariant(picture.Graphic()->ToImage());
             }
-            case Qt::SizeHintRole:
-                return QSize(frame_.CellSize(), frame_.CellSize());
+            case Qt::SizeHintRole: {
+                // The picture, then a caption line in the list's font (which the print
+                // panel enlarges with its cells).
+                const QListView* view = frame_.IconView();
+                const int caption = view->fontMetrics().height();
+                return QSize(frame_.CellSize(), view->iconSize().height() + caption + 6);
+            }
             default:
                 return {};
         }

@@ -316,6 +316,12 @@ TEST_F(PrintPanelWindow, TheListFillsOnePreviewPerIdlePass) {
     panel.SizeButton(3)->click();
     EXPECT_EQ(panel.Browser()->CellSize(), 380);
     EXPECT_EQ(panel.Browser()->IconView()->font().pointSize(), 20);
+    {
+        // Each item has room for its picture and a whole caption line of that font.
+        QListView* view = panel.Browser()->IconView();
+        const QRect item = view->visualRect(view->model()->index(0, 0));
+        EXPECT_GE(item.height(), view->iconSize().height() + view->fontMetrics().height());
+    }
     TPictureEx cell;
     cell.SetGraphic(nullptr);
     panel.Browser()->DisplayPack().PutImage(cell, 2);
