@@ -169,6 +169,19 @@ TEST_F(ContentPlacement, ABackgroundIsCreatedOnceThenChangedAndHidesThePaperDesi
     for (TLOBackImage* d : objectsOf<TLOBackImage>(site, true)) EXPECT_FALSE(d->Visible());
 }
 
+TEST_F(ContentPlacement, AGradientBackgroundDoesNotRepeatDownTheFace) {
+    // Tiles are laid at a pixel per logical unit: a shorter gradient would start again
+    // part of the way down and show as stripes.
+    PlaceBackground(*editor, kBin + QStringLiteral("/Data/BackGrnd/Plain/PL01.png"));
+    const auto backs = objectsOf<TLOBackImage>(site);
+    ASSERT_EQ(backs.size(), 1u);
+    ASSERT_TRUE(backs[0]->FillColor()->Tile());
+    const QImage tile = backs[0]->FillColor()->Bitmap();
+    EXPECT_GE(tile.height(), backs[0]->LogBounds().Height());
+    EXPECT_GE(tile.height(), 4200);  // an A3 sheet's long side
+    EXPECT_NE(tile.pixel(0, 0), tile.pixel(0, tile.height() - 1));
+}
+
 TEST_F(ContentPlacement, ACoverDesignIsAppliedReplacedOnlyWhenAgreedAndRemoved) {
     int chooserCalls = 0;
     TFaceInfo asked_for;

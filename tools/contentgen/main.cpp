@@ -229,7 +229,9 @@ void buildBackgrounds(const QString& sources, const QString& data) {
             if (groups.empty()) throw std::runtime_error("item before a group");
             const Group& g = groups.back();
             const QString folder = g.subs.empty() ? g.folder : g.subs.back().folder;
-            const QSize tile = l.words[3] == u"gradient" ? QSize(64, 512) : size;
+            // Backgrounds are tiled at a pixel per 0.1 mm: a gradient is as tall as an A3
+            // sheet's long side, so that it never repeats down a face.
+            const QSize tile = l.words[3] == u"gradient" ? QSize(600, 4200) : size;
             writePng(background(l.words[3], l.words.mid(4), tile),
                      data + u'/' + folder + u'/' + l.words[1] + QStringLiteral(".png"));
             if (!idsByFolder.count(folder)) folderOrder.push_back(folder);
