@@ -7,7 +7,6 @@
 #include "document/ProductInfo.h"
 #include "platform/Exception.h"
 
-#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QPlainTextEdit>

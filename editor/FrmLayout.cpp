@@ -200,8 +200,8 @@ void TfrmLayout::SetStripCollapsed(bool collapsed) {
 
 void TfrmLayout::refreshStripPicture() {
     if (strip_->isHidden()) return;
-    // Not in the middle of a drag: the picture waits for the button's release.
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+    // Not in the middle of a drag or of an album-wide operation: the picture waits.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton || editor_->Busy()) {
         stripTimer_->start();
         return;
     }

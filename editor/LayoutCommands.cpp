@@ -363,8 +363,7 @@ void TLayoutCommands::numberSize() {
 }
 
 void TLayoutCommands::standardSize() {
-    TPhotoSizeChoices choices = editor_.StandardSizeChoices();
-    TPhotoSizeSetDialog dialog(choices, parent_);
+    TPhotoSizeSetDialog dialog(editor_.StandardSizeChoices(), parent_);
     if (RunDialog(dialog) != QDialog::Accepted) return;
     const QSize size = dialog.Size();
     if (!size.isEmpty()) editor_.SetFrameSize(size.width(), size.height());

@@ -130,6 +130,8 @@ public:
     // Keeps the files for the next idle pass; false outside photo mode.
     bool TakeDroppedFiles(const QStringList& files);
     bool HasDroppedFiles() const { return !dropped_.isEmpty(); }
+    // An album-wide operation (a photo sequence) is running under its waiting window.
+    bool Busy() const { return wait_ != nullptr; }
     // The idle pass: places dropped files.
     void Idle();
 

@@ -416,8 +416,9 @@ QImage RenderPaperPreview(const TPaperInfo& paper, const TImagePaperInfo* design
                 shown->GetFaceInfo(face, info);
                 back->SetFaceInfo(info);
                 back->SetLogBounds(f);
-            } else if (auto* e = QueryFacet<IDOEncloseBounds>(o.get()))
+            } else if (auto* e = QueryFacet<IDOEncloseBounds>(o.get())) {
                 e->OffsetBy(f.Left, f.Top);
+            }
             o->SetSelectable(false);
             site.InsertObject(std::move(o));
         }

@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
