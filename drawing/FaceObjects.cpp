@@ -63,6 +63,21 @@ void RenderFaceObjects(const TFaceInfo& face, const TDOList& list, QImage& bitma
     canvas.fillRegion(QRegion(bitmap.rect()).subtracted(inside), canvas.tools().brush);
 }
 
+QImage RenderSite(TDrawSite& site, int dpi, int scale) {
+    scale = std::max(scale, 1);
+    TScaler s;
+    s.Assign(site.Scaler());
+    s.SetScale(scale);
+    const TRect device = s.LogRectToDev(dpi, TRect{0, 0, site.LogWidth(), site.LogHeight()});
+    QImage image(std::max(device.Width(), 1), std::max(device.Height(), 1), QImage::Format_RGB32);
+    image.fill(0xFFFFFFFF);
+    platform::DeviceDescriptor target;
+    target.dpiX = target.dpiY = dpi;
+    TCanvas canvas(image, target);
+    site.DrawTo(canvas, {0, 0}, scale);
+    return image;
+}
+
 QImage RenderFaceObjects(const TFaceInfo& face, const TDOList& list, QSize size) {
     int scale = 100;
     if (!size.isEmpty()) {

@@ -25,6 +25,9 @@ class TDrawSite;
 // `background`, when given, paints below the objects as the site's OnPaint does.
 void RenderFaceObjects(const TFaceInfo& face, const TDOList& list, QImage& bitmap, int scale,
                        int dpi = 0, const std::function<void(TDrawSite&)>& background = {});
+// The whole of `site` drawn at `scale` onto a white picture of `dpi` dots per inch (254
+// draws a logical unit a pixel at scale 100). The site's own scale is left as it was.
+QImage RenderSite(TDrawSite& site, int dpi, int scale = 100);
 // The same into a picture of about `size` pixels: the scale fits the face into it, at most
 // 100; 100 when `size` is empty.
 QImage RenderFaceObjects(const TFaceInfo& face, const TDOList& list, QSize size);

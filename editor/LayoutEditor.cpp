@@ -15,6 +15,7 @@
 #include "drawing/DOList.h"
 #include "drawing/DrawSite.h"
 #include "drawing/EditorSnap.h"
+#include "drawing/FaceObjects.h"
 #include "drawing/Grid.h"
 #include "drawing/Guide.h"
 #include "drawing/LabelObject.h"
@@ -364,15 +365,8 @@ std::vector<TDrawObject*> TLayoutEditor::SelectedFrames() const {
 QImage TLayoutEditor::LivePicture(int side) const {
     const int w = site_.LogWidth(), h = site_.LogHeight();
     if (w <= 0 || h <= 0 || side <= 0) return {};
-    // Drawn at 254 dpi, so that a logical unit is a pixel at scale 100.
-    const int scale = std::max(1, side * 100 / std::max(w, h));
-    QImage image(std::max(1, w * scale / 100), std::max(1, h * scale / 100), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    platform::DeviceDescriptor target;
-    target.dpiX = target.dpiY = 254;
-    TCanvas canvas(image, target);
-    site_.DrawTo(canvas, {0, 0}, scale);
-    return image;
+    // At 254 dpi a logical unit is a pixel at scale 100.
+    return RenderSite(site_, 254, std::max(1, side * 100 / std::max(w, h)));
 }
 
 TPhotoSizeChoices TLayoutEditor::StandardSizeChoices() const {

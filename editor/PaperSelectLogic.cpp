@@ -427,17 +427,7 @@ QImage RenderPaperPreview(const TPaperInfo& paper, const TImagePaperInfo* design
     // 254 dots per inch draw one logical unit (0.1 mm) per pixel.
     const double fit =
         std::min(double(image.width()) / paper.Width(), double(image.height()) / paper.Height());
-    const int dpi = std::max(1, int(254 * fit));
-    const TRect device =
-        site.Scaler().LogRectToDev(dpi, TRect{0, 0, site.LogWidth(), site.LogHeight()});
-    QImage drawn(std::max(device.Width(), 1), std::max(device.Height(), 1), QImage::Format_RGB32);
-    drawn.fill(0xFFFFFFFF);
-    platform::DeviceDescriptor target;
-    target.dpiX = target.dpiY = dpi;
-    {
-        TCanvas canvas(drawn, target);
-        site.DrawTo(canvas, {0, 0}, 100);
-    }
+    const QImage drawn = RenderSite(site, std::max(1, int(254 * fit)));
     QPainter painter(&image);
     painter.drawImage((image.width() - drawn.width()) / 2, (image.height() - drawn.height()) / 2,
                       drawn);

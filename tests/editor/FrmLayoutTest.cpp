@@ -52,6 +52,14 @@ const TPaperInfo& paperNamed(const TPapersV2& papers, const QString& name) {
     return *papers.Papers(std::max(papers.IndexOfPaper(name), 0));
 }
 
+// The album photo frames on the site, back-most first.
+std::vector<TLOAlbumPhoto*> framesOn(TDrawSite& site) {
+    std::vector<TLOAlbumPhoto*> frames;
+    for (int i = 0; i < site.ControlCount(); ++i)
+        if (auto* p = dynamic_cast<TLOAlbumPhoto*>(site.Controls(i))) frames.push_back(p);
+    return frames;
+}
+
 class LayoutWindow : public ::testing::Test {
 protected:
     LayoutWindow() : config("XDG_CONFIG_HOME", dir.file("config")) {
@@ -90,10 +98,9 @@ protected:
 TEST_F(LayoutWindow, ShowsTheSelectedPhotoWithStatusRulersAndPageStrip) {
     auto form = open();
     TDrawSite& site = form->SiteWidget().Site();
-    TLOAlbumPhoto* photo = nullptr;
-    for (int i = 0; i < site.ControlCount() && !photo; ++i)
-        photo = dynamic_cast<TLOAlbumPhoto*>(site.Controls(i));
-    ASSERT_NE(photo, nullptr);
+    const auto frames = framesOn(site);
+    ASSERT_FALSE(frames.empty());
+    TLOAlbumPhoto* photo = frames.front();
     photo->SetSelected(true);
     site.UpdateHandles();
     // A mouse move over the site shows its position in millimetres.
@@ -185,10 +192,9 @@ TEST_F(LayoutWindow, ThePageStripFollowsEditsOfTheShownPageOnceTheyPause) {
         return n;
     };
     EXPECT_EQ(redPixels(), 0);
-    TLOAlbumPhoto* photo = nullptr;
-    for (int i = 0; i < site.ControlCount() && !photo; ++i)
-        photo = dynamic_cast<TLOAlbumPhoto*>(site.Controls(i));
-    ASSERT_NE(photo, nullptr);
+    const auto frames = framesOn(site);
+    ASSERT_FALSE(frames.empty());
+    TLOAlbumPhoto* photo = frames.front();
     QImage red(40, 30, QImage::Format_RGB32);
     red.fill(Qt::red);
     photo->PhotoImageObj()->Picture()->SetGraphic(std::make_unique<TSafetyBitmap>(red));
@@ -227,9 +233,7 @@ TEST_F(LayoutWindow, ArrangingCommandsRunTheirDialogsAndAreUndone) {
     auto form = open();
     TLayoutCommands& commands = form->Commands();
     TDrawSite& site = form->SiteWidget().Site();
-    std::vector<TLOAlbumPhoto*> frames;
-    for (int i = 0; i < site.ControlCount(); ++i)
-        if (auto* p = dynamic_cast<TLOAlbumPhoto*>(site.Controls(i))) frames.push_back(p);
+    const std::vector<TLOAlbumPhoto*> frames = framesOn(site);
     ASSERT_EQ(frames.size(), 4u);
     form->IdlePass();
     EXPECT_FALSE(commands.Action("align")->isEnabled());  // nothing selected
@@ -302,9 +306,7 @@ TEST_F(LayoutWindow, StandardPhotoSizeDialogSizesTheSelectedFrames) {
     auto form = open();
     TLayoutCommands& commands = form->Commands();
     TDrawSite& site = form->SiteWidget().Site();
-    std::vector<TLOAlbumPhoto*> frames;
-    for (int i = 0; i < site.ControlCount(); ++i)
-        if (auto* p = dynamic_cast<TLOAlbumPhoto*>(site.Controls(i))) frames.push_back(p);
+    const std::vector<TLOAlbumPhoto*> frames = framesOn(site);
     ASSERT_GE(frames.size(), 2u);
     form->IdlePass();
     EXPECT_FALSE(commands.Action("size:standard")->isEnabled());
@@ -401,10 +403,7 @@ TEST_F(LayoutWindow, ShownAgainAsTheMainWindowDoesKeepsTheNewPagesFrames) {
     auto form = open();
     form->ShowDocument(data);
     TDrawSite& site = form->SiteWidget().Site();
-    int frames = 0;
-    for (int i = 0; i < site.ControlCount(); ++i)
-        frames += dynamic_cast<TLOAlbumPhoto*>(site.Controls(i)) != nullptr;
-    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(framesOn(site).size(), 4u);
 }
 
 TEST_F(LayoutWindow, ThePageStripsFoldIsRemembered) {
@@ -434,10 +433,9 @@ TEST_F(LayoutWindow, HighDensityScreenGetsASharpSite) {
     EXPECT_NEAR(widget.width(), 2100 * 96 / 254, 3);
     // The handles keep their size on the screen: twice the pixels of the site's picture.
     TDrawSite& site = widget.Site();
-    TDrawObject* frame = nullptr;
-    for (int i = 0; i < site.ControlCount() && !frame; ++i)
-        frame = dynamic_cast<TLOAlbumPhoto*>(site.Controls(i));
-    ASSERT_NE(frame, nullptr);
+    const auto frames = framesOn(site);
+    ASSERT_FALSE(frames.empty());
+    TDrawObject* frame = frames.front();
     frame->SetSelected(true);
     site.UpdateHandles();
     const TPivot* handle = nullptr;

@@ -4,6 +4,7 @@
 #include "document/stream/StreamText.h"
 #include "document/stream/StreamTree.h"
 #include "drawing/CanvasUtils.h"
+#include "drawing/FaceObjects.h"
 #include "imaging/Messages.h"
 #include "paper/PaperSite.h"
 #include "paper/PapersV2.h"
@@ -70,14 +71,7 @@ QImage drawPaperFaces(const TPaperInfo& paper, int dpi) {
     site.SetColor(clWhite);
     site.SetPaper(&paper);
     site.SetDrawInfo(true);
-    const TRect device =
-        site.Scaler().LogRectToDev(dpi, TRect{0, 0, site.LogWidth(), site.LogHeight()});
-    QImage image(std::max(device.Width(), 1), std::max(device.Height(), 1), QImage::Format_RGB32);
-    image.fill(0xFFFFFFFF);
-    platform::DeviceDescriptor target;
-    target.dpiX = target.dpiY = dpi;
-    TCanvas canvas(image, target);
-    site.DrawTo(canvas, {0, 0}, 100);
+    QImage image = RenderSite(site, dpi);
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
     return image;
