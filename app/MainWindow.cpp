@@ -462,15 +462,9 @@ void TfrmMain::showPanel(TMainMode mode) {
                 viewMenu_->addAction(a);
                 layoutViewEntries_ << a;
             }
-            // The new panel shows the document's current sheet already. Frames it laid out
-            // on a new page exist only on its site: they go into the face at once, without
-            // counting as a change of the document.
-            if (layout_->HoldsEdits()) {
-                TLabelData& d = doc_.Document();
-                const bool modified = d.Modified();
-                layout_->StoreFace();
-                d.SetModified(modified);
-            }
+            // The new panel shows the document's current sheet already; frames it laid out
+            // on a new page go into the face at once.
+            layout_->StoreLaidOutFrames();
             stack_->setCurrentWidget(layoutHolder_);
             break;
         }

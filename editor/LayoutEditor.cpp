@@ -112,11 +112,7 @@ void TLayoutEditor::paintGridAndGuides() {
 void TLayoutEditor::SetDocument(TLabelData& data) {
     // Shown again: what exists only on the site (frames laid out just now) goes into the
     // face first; the document keeps its change mark.
-    if (&data == data_ && site_.Modified()) {
-        const bool modified = data_->Modified();
-        StoreFace();
-        data_->SetModified(modified);
-    }
+    if (&data == data_) StoreLaidOutFrames();
     data_ = &data;
     installSnap();
     ShowSheet();
@@ -189,6 +185,13 @@ void TLayoutEditor::StoreFace() {
     data_->FaceModified = false;
     data_->SetModified(true);
     site_.SetModified(false);
+}
+
+void TLayoutEditor::StoreLaidOutFrames() {
+    if (!site_.Modified()) return;
+    const bool modified = data_->Modified();
+    StoreFace();
+    data_->SetModified(modified);
 }
 
 bool TLayoutEditor::StoreFaceIfChanged() {

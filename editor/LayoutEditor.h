@@ -60,6 +60,9 @@ public:
     void StoreFace() override;
     // Stores the face when the site reports changes; true when it did.
     bool StoreFaceIfChanged();
+    // Frames laid out on a new page exist only on the site: stores them without counting
+    // as a change of the document (nothing when the site holds no changes).
+    void StoreLaidOutFrames();
     // Stores a changed face, selects `sheet` and shows it.
     void GoToSheet(int sheet);
     bool CanInsertPage() const;

@@ -23,6 +23,7 @@ public:
     bool HoldsEdits() const override { return form_->Editor().Site().Modified(); }
     void SetHoldsEdits(bool edits) override { form_->Editor().Site().SetModified(edits); }
     void StoreFace() override { form_->Editor().StoreFaceIfChanged(); }
+    void StoreLaidOutFrames() override { form_->Editor().StoreLaidOutFrames(); }
     void Refresh() override {
         form_->SiteWidget().UpdatePixelRatio();
         form_->Editor().Site().Rescale();

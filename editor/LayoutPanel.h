@@ -37,6 +37,9 @@ public:
     virtual void SetHoldsEdits(bool edits) = 0;
     // Writes the face being edited back to the document when the site holds edits.
     virtual void StoreFace() = 0;
+    // Writes back the frames the panel laid out on a new page, keeping the document's
+    // change mark.
+    virtual void StoreLaidOutFrames() = 0;
     // Re-reads settings and repaints (after the environment settings changed).
     virtual void Refresh() = 0;
 
