@@ -27,9 +27,11 @@ void expectMarks(const QImage& page, int dpi, const std::vector<QPointF>& expect
     }
 }
 
+// Generous: the filters run under the sanitizers beside other tests, and the ipp backend
+// polls its printer at growing intervals.
 void waitForJob(const QString& printer, int job) {
     TPrinterConfiguration config(printer, {});
-    for (int i = 0; i < 300 && GetJobStatus(config, job) != JOB_STATUS_PRINTED; ++i)
+    for (int i = 0; i < 900 && GetJobStatus(config, job) != JOB_STATUS_PRINTED; ++i)
         QThread::msleep(100);
     ASSERT_EQ(GetJobStatus(config, job), JOB_STATUS_PRINTED);
 }
@@ -80,13 +82,13 @@ TEST(CupsPlacement, DriverlessQueueGetsRaster) {
     const QDir kept(cupsDir() + QStringLiteral("/ipp"));
     for (const bool landscape : {false, true}) {
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
-        const QStringList before = kept.entryList(QDir::Files);
+        const QStringList before = kept.entryList({QStringLiteral("*.pwg")}, QDir::Files);
         choosePrinter(QStringLiteral("VellumoIpp"), false);
         const auto expected = printMarks({landscape, false, {}});
         waitForJob(QStringLiteral("VellumoIpp"), Printer().JobId());
         QStringList now;
         for (int i = 0; i < 300; ++i, QThread::msleep(100)) {
-            now = kept.entryList(QDir::Files);
+            now = kept.entryList({QStringLiteral("*.pwg")}, QDir::Files);
             if (now.size() > before.size()) break;
         }
         QString added;

@@ -145,7 +145,11 @@ avahi-daemon --no-drop-root --no-chroot --no-rlimits --no-proc-title -f "$dir/et
     >"$dir/log/avahi.log" 2>&1 &
 pids+=($!)
 ipp_port=$(free_port)
-ippeveprinter -n localhost -p "$ipp_port" -k -d "$dir/ipp" -M Vellumo -m "Test Photo" -s 10,10 \
+# Without a print command ippeveprinter pretends to print each job for 5 to 15 seconds, and
+# CUPS's ipp backend asks about the job at ever longer intervals; on a busy machine the job
+# then stays "processing" for half a minute. /bin/true finishes each job at once; -k keeps
+# the received files for the tests.
+ippeveprinter -n localhost -p "$ipp_port" -c /bin/true -k -d "$dir/ipp" -M Vellumo -m "Test Photo" -s 10,10 \
     -f application/pdf,image/pwg-raster "Vellumo Test" >"$dir/log/ippeveprinter.log" 2>&1 &
 pids+=($!)
 wait_for 20 ipptool -q "ipp://localhost:$ipp_port/ipp/print" get-printer-attributes.test
