@@ -48,6 +48,13 @@ TfrmLayout::TfrmLayout(TLabelData& data, IModeHost* host, QWidget* parent)
     edit_ = new TEditActions(this);
     commands_ = new TLayoutCommands(*editor_, *edit_, this);
 
+    // Edits show in the page strip once they pause, without storing the face.
+    stripTimer_ = new QTimer(this);
+    stripTimer_->setSingleShot(true);
+    stripTimer_->setInterval(500);
+    connect(stripTimer_, &QTimer::timeout, this, [this] { refreshStripPicture(); });
+    siteWidget_->OnInvalidated = [this] { stripTimer_->start(); };
+
     toolBar_ = new QToolBar(this);
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction* a : commands_->ToolBarActions()) toolBar_->addAction(a);
@@ -120,13 +127,6 @@ TfrmLayout::TfrmLayout(TLabelData& data, IModeHost* host, QWidget* parent)
     scroll_->viewport()->installEventFilter(this);
     siteWidget_->installEventFilter(this);
     siteWidget_->SetPopupMenu(commands_->ObjectMenu());
-
-    // Edits show in the page strip once they pause, without storing the face.
-    stripTimer_ = new QTimer(this);
-    stripTimer_->setSingleShot(true);
-    stripTimer_->setInterval(500);
-    connect(stripTimer_, &QTimer::timeout, this, [this] { refreshStripPicture(); });
-    siteWidget_->OnInvalidated = [this] { stripTimer_->start(); };
 
     editor_->OnSheetShown = [this] { sheetShown(); };
     editor_->OnZoomChanged = [this] { zoomChanged(); };
@@ -207,6 +207,8 @@ void TfrmLayout::refreshStripPicture() {
     }
     strip_->SetSheetPicture(editor_->Data().CurrentSheet(),
                             editor_->LivePicture(TPageStrip::kPictureSide));
+    // Drawing the picture invalidated the empty frames it hid; that is no edit to wait for.
+    stripTimer_->stop();
 }
 
 void TfrmLayout::sheetShown() {

@@ -138,8 +138,9 @@ public:
     // The idle pass: places dropped files.
     void Idle();
 
-    // The face as the site shows it now, drawn into about `side` pixels on its longer
-    // side (for the page strip while the face is edited).
+    // The face as the site shows it now, without its empty frames, drawn into about `side`
+    // pixels on its longer side (for the page strip while the face is edited). Hiding the
+    // frames for the drawing invalidates them on the site.
     QImage LivePicture(int side) const;
     // --- status ---
     // Panels 0 to 4: mouse, position and size, locked, not printed, zoom.

@@ -17,29 +17,45 @@ QString sheetName(int sheet) {
     return QString::number(pageOfSheet(sheet));
 }
 
-QIcon pageIcon(const QImage& preview) {
+// The preview on a white page with a thin grey edge. The selected sheet keeps its true
+// colours (Qt would tint the whole picture) and is marked by a wider edge in `mark`.
+QIcon pageIcon(const QImage& preview, const QColor& mark) {
     QImage canvas(kIcon, kIcon, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
-    QPainter p(&canvas);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     QSize size = preview.isNull() ? QSize(kIcon * 3 / 4, kIcon) : preview.size();
-    size.scale(kIcon - 2, kIcon - 2, Qt::KeepAspectRatio);
+    size.scale(kIcon - 4, kIcon - 4, Qt::KeepAspectRatio);
     const QRect target(QPoint((kIcon - size.width()) / 2, (kIcon - size.height()) / 2), size);
-    p.fillRect(target, Qt::white);
-    if (!preview.isNull()) p.drawImage(target, preview);
-    p.setPen(Qt::gray);
-    p.drawRect(target.adjusted(0, 0, -1, -1));
-    return QIcon(QPixmap::fromImage(canvas));
+    {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.fillRect(target, Qt::white);
+        if (!preview.isNull()) p.drawImage(target, preview);
+    }
+    QImage selected = canvas;
+    {
+        QPainter p(&canvas);
+        p.setPen(Qt::gray);
+        p.drawRect(target.adjusted(0, 0, -1, -1));
+    }
+    {
+        QPainter p(&selected);
+        p.setPen(QPen(mark, 2));
+        p.drawRect(target.adjusted(-1, -1, 0, 0));
+    }
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(canvas), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(selected), QIcon::Selected);
+    return icon;
 }
 
-QIcon previewIcon(TLabelData& data) {
+QIcon previewIcon(TLabelData& data, const QColor& mark) {
     QImage preview;
     try {
         if (auto graphic = data.GetPreview(0)) preview = graphic->ToImage();
     } catch (const std::exception&) {
         // A sheet whose preview cannot be made shows an empty page.
     }
-    return pageIcon(preview);
+    return pageIcon(preview, mark);
 }
 }  // namespace
 
@@ -67,17 +83,18 @@ void TPageStrip::Fill(TLabelData& data) {
             data.SelectSheet(i);
             QListWidgetItem* entry = i < count() ? item(i) : new QListWidgetItem(this);
             entry->setText(sheetName(i));
-            entry->setIcon(previewIcon(data));
+            entry->setIcon(previewIcon(data, palette().color(QPalette::Highlight)));
         }
     }
     setCurrentRow(current);
 }
 
 void TPageStrip::SetSheetPicture(int sheet, const QImage& picture) {
-    if (QListWidgetItem* entry = item(sheet)) entry->setIcon(pageIcon(picture));
+    if (QListWidgetItem* entry = item(sheet))
+        entry->setIcon(pageIcon(picture, palette().color(QPalette::Highlight)));
 }
 
-QImage TPageStrip::SheetPicture(int sheet) const {
+QImage TPageStrip::SheetPicture(int sheet, QIcon::Mode mode) const {
     const QListWidgetItem* entry = item(sheet);
-    return entry ? entry->icon().pixmap(kIcon, kIcon).toImage() : QImage();
+    return entry ? entry->icon().pixmap(QSize(kIcon, kIcon), mode).toImage() : QImage();
 }

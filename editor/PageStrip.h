@@ -2,6 +2,7 @@
 // The page strip: a preview of each sheet of the album with its name (the covers, then the
 // page numbers); clicking one goes to that sheet.
 
+#include <QIcon>
 #include <QImage>
 #include <QListWidget>
 #include <functional>
@@ -16,8 +17,8 @@ public:
     void Fill(TLabelData& data);
     // Shows `picture` for one sheet (the face being edited, before it is stored).
     void SetSheetPicture(int sheet, const QImage& picture);
-    // The icon of a sheet as shown.
-    QImage SheetPicture(int sheet) const;
+    // The icon of a sheet as shown, unselected or selected.
+    QImage SheetPicture(int sheet, QIcon::Mode mode = QIcon::Normal) const;
     // The side of the pictures the icons are made from.
     static constexpr int kPictureSide = 144;
     // Called with the sheet the user clicked.

@@ -114,6 +114,19 @@ TEST_F(LayoutWindow, ShowsTheSelectedPhotoWithStatusRulersAndPageStrip) {
     EXPECT_EQ(form->StatusText(4), QStringLiteral("%1%").arg(form->Editor().Zoom()));
     EXPECT_EQ(form->PageLabelText(), "1/1");
     EXPECT_EQ(form->PageStrip().count(), 3);
+    // The current page is marked by its edge; its picture keeps the page's colours.
+    {
+        const QImage plain = form->PageStrip().SheetPicture(kFirstPageSheet);
+        const QImage marked = form->PageStrip().SheetPicture(kFirstPageSheet, QIcon::Selected);
+        ASSERT_EQ(plain.size(), marked.size());
+        const QPoint middle(plain.width() / 2, plain.height() / 2);
+        EXPECT_EQ(marked.pixel(middle), plain.pixel(middle));
+        int edge = -1;  // the first column of the page from the left, along the middle row
+        for (int x = 0; x < plain.width() && edge < 0; ++x)
+            if (qAlpha(plain.pixel(x, middle.y())) != 0) edge = x;
+        ASSERT_GE(edge, 1);
+        EXPECT_NE(marked.pixel(edge, middle.y()), plain.pixel(edge, middle.y()));
+    }
     // Auto scale fits the page into the scroll area.
     const QSize view = form->ScrollArea().viewport()->size();
     EXPECT_LE(form->SiteWidget().height(), view.height());
@@ -181,15 +194,20 @@ TEST_F(LayoutWindow, DroppedUriListIsPlacedAtTheNextIdlePass) {
 TEST_F(LayoutWindow, ThePageStripFollowsEditsOfTheShownPageOnceTheyPause) {
     auto form = open();
     TDrawSite& site = form->SiteWidget().Site();
-    const auto redPixels = [&] {
+    const auto countPixels = [&](const std::function<bool(const QColor&)>& which) {
         const QImage icon = form->PageStrip().SheetPicture(kFirstPageSheet);
         int n = 0;
         for (int y = 0; y < icon.height(); ++y)
-            for (int x = 0; x < icon.width(); ++x) {
-                const QColor c = icon.pixelColor(x, y);
-                n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
-            }
+            for (int x = 0; x < icon.width(); ++x) n += which(icon.pixelColor(x, y));
         return n;
+    };
+    const auto redPixels = [&] {
+        return countPixels(
+            [](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; });
+    };
+    // The site shows an empty frame as a grey area.
+    const auto emptyFramePixels = [&] {
+        return countPixels([](const QColor& c) { return c.rgb() == qRgb(0xC0, 0xC0, 0xC0); });
     };
     EXPECT_EQ(redPixels(), 0);
     const auto frames = framesOn(site);
@@ -208,6 +226,13 @@ TEST_F(LayoutWindow, ThePageStripFollowsEditsOfTheShownPageOnceTheyPause) {
         QThread::msleep(10);
     }
     EXPECT_GT(redPixels(), 20);
+    // The other frames are still empty: the picture leaves them out, as the stored previews
+    // do, and the site keeps showing them.
+    EXPECT_EQ(emptyFramePixels(), 0);
+    for (size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_TRUE(frames[i]->IsEmptyFrame());
+        EXPECT_TRUE(frames[i]->Visible());
+    }
     EXPECT_TRUE(data.FaceInit);
     EXPECT_EQ(data.CurrentSheet(), kFirstPageSheet);  // shown, not stored or left
 }
