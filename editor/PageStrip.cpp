@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QScopeGuard>
+#include <cmath>
 
 namespace {
 constexpr int kIcon = 72;
@@ -19,8 +20,12 @@ QString sheetName(int sheet) {
 
 // The preview on a white page with a thin grey edge. The selected sheet keeps its true
 // colours (Qt would tint the whole picture) and is marked by a wider edge in `mark`.
-QIcon pageIcon(const QImage& preview, const QColor& mark) {
-    QImage canvas(kIcon, kIcon, QImage::Format_ARGB32_Premultiplied);
+// `ratio` is the screen's device pixels per logical pixel: the icon is sharp on high-density
+// screens.
+QIcon pageIcon(const QImage& preview, const QColor& mark, qreal ratio) {
+    const int side = int(std::ceil(kIcon * ratio));
+    QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
     canvas.fill(Qt::transparent);
     QSize size = preview.isNull() ? QSize(kIcon * 3 / 4, kIcon) : preview.size();
     size.scale(kIcon - 4, kIcon - 4, Qt::KeepAspectRatio);
@@ -48,14 +53,14 @@ QIcon pageIcon(const QImage& preview, const QColor& mark) {
     return icon;
 }
 
-QIcon previewIcon(TLabelData& data, const QColor& mark) {
+QIcon previewIcon(TLabelData& data, const QColor& mark, qreal ratio) {
     QImage preview;
     try {
         if (auto graphic = data.GetPreview(0)) preview = graphic->ToImage();
     } catch (const std::exception&) {
         // A sheet whose preview cannot be made shows an empty page.
     }
-    return pageIcon(preview, mark);
+    return pageIcon(preview, mark, ratio);
 }
 }  // namespace
 
@@ -83,7 +88,8 @@ void TPageStrip::Fill(TLabelData& data) {
             data.SelectSheet(i);
             QListWidgetItem* entry = i < count() ? item(i) : new QListWidgetItem(this);
             entry->setText(sheetName(i));
-            entry->setIcon(previewIcon(data, palette().color(QPalette::Highlight)));
+            entry->setIcon(
+                previewIcon(data, palette().color(QPalette::Highlight), devicePixelRatioF()));
         }
     }
     setCurrentRow(current);
@@ -91,7 +97,8 @@ void TPageStrip::Fill(TLabelData& data) {
 
 void TPageStrip::SetSheetPicture(int sheet, const QImage& picture) {
     if (QListWidgetItem* entry = item(sheet))
-        entry->setIcon(pageIcon(picture, palette().color(QPalette::Highlight)));
+        entry->setIcon(
+            pageIcon(picture, palette().color(QPalette::Highlight), devicePixelRatioF()));
 }
 
 QImage TPageStrip::SheetPicture(int sheet, QIcon::Mode mode) const {

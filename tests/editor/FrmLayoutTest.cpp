@@ -468,6 +468,10 @@ TEST_F(LayoutWindow, HighDensityScreenGetsASharpSite) {
         handle = dynamic_cast<TPivot*>(site.Controls(i));
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(handle->BoundsRect().Width(), 2 * handle->Size());
+    // The page strip's icons have a device pixel each, not a logical one scaled up.
+    const QImage icon = form->PageStrip().SheetPicture(kFirstPageSheet);
+    EXPECT_EQ(icon.devicePixelRatio(), ratio);
+    EXPECT_NEAR(icon.width(), form->PageStrip().iconSize().width() * ratio, 1);
     form->Editor().SetAutoScale(true);
     QApplication::processEvents();
     form->grab().toImage().save(QStringLiteral("/tmp/shots/layout-scale2.png"));
