@@ -576,10 +576,8 @@ void TLabelData::EnsurePreview(int face) {
 }
 
 QImage TLabelData::renderPreview(int face, TDOList& objects) {
-    // Empty photo frames are an editing aid: previews show the page as it will print.
-    for (TDrawObject* o : objects.Items())
-        if (const auto* photo = dynamic_cast<TLOAlbumPhoto*>(o); photo && photo->IsEmptyFrame())
-            o->SetVisible(false);
+    // Previews show the page as it will print.
+    HideEmptyFrames(objects.Items());
     appendImageExtra(face, objects);
     ShowDesignBackgrounds(objects.Items());
     QImage image;

@@ -368,15 +368,9 @@ std::vector<TDrawObject*> TLayoutEditor::SelectedFrames() const {
 QImage TLayoutEditor::LivePicture(int side) const {
     const int w = site_.LogWidth(), h = site_.LogHeight();
     if (w <= 0 || h <= 0 || side <= 0) return {};
-    // Empty frames are an editing aid: like the stored previews, the picture shows the page
-    // as it will print. They are hidden for the drawing only.
-    std::vector<TDrawObject*> hidden;
-    for (TDrawObject* o : drawObjects(site_))
-        if (const auto* photo = dynamic_cast<TLOAlbumPhoto*>(o);
-            photo && photo->Visible() && photo->IsEmptyFrame()) {
-            o->SetVisible(false);
-            hidden.push_back(o);
-        }
+    // Like the stored previews, the picture shows the page as it will print; the empty
+    // frames are hidden for the drawing only.
+    const std::vector<TDrawObject*> hidden = HideEmptyFrames(drawObjects(site_));
     const auto restore = qScopeGuard([&] {
         for (TDrawObject* o : hidden) o->SetVisible(true);
     });

@@ -53,14 +53,14 @@ QIcon pageIcon(const QImage& preview, const QColor& mark, qreal ratio) {
     return icon;
 }
 
-QIcon previewIcon(TLabelData& data, const QColor& mark, qreal ratio) {
-    QImage preview;
+// The current sheet's stored preview.
+QImage storedPreview(TLabelData& data) {
     try {
-        if (auto graphic = data.GetPreview(0)) preview = graphic->ToImage();
+        if (auto graphic = data.GetPreview(0)) return graphic->ToImage();
     } catch (const std::exception&) {
         // A sheet whose preview cannot be made shows an empty page.
     }
-    return pageIcon(preview, mark, ratio);
+    return {};
 }
 }  // namespace
 
@@ -88,17 +88,18 @@ void TPageStrip::Fill(TLabelData& data) {
             data.SelectSheet(i);
             QListWidgetItem* entry = i < count() ? item(i) : new QListWidgetItem(this);
             entry->setText(sheetName(i));
-            entry->setIcon(
-                previewIcon(data, palette().color(QPalette::Highlight), devicePixelRatioF()));
+            entry->setIcon(iconFor(storedPreview(data)));
         }
     }
     setCurrentRow(current);
 }
 
 void TPageStrip::SetSheetPicture(int sheet, const QImage& picture) {
-    if (QListWidgetItem* entry = item(sheet))
-        entry->setIcon(
-            pageIcon(picture, palette().color(QPalette::Highlight), devicePixelRatioF()));
+    if (QListWidgetItem* entry = item(sheet)) entry->setIcon(iconFor(picture));
+}
+
+QIcon TPageStrip::iconFor(const QImage& picture) const {
+    return pageIcon(picture, palette().color(QPalette::Highlight), devicePixelRatioF());
 }
 
 QImage TPageStrip::SheetPicture(int sheet, QIcon::Mode mode) const {

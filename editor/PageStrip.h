@@ -25,5 +25,8 @@ public:
     std::function<void(int sheet)> OnSheetChosen;
 
 private:
+    // A sheet's icon in the strip's selection colour, at its screen's pixel ratio.
+    QIcon iconFor(const QImage& picture) const;
+
     bool filling_ = false;
 };

@@ -513,8 +513,19 @@ void SwitchToPrintRendering(const std::vector<TDrawObject*>& objects) {
         if (!photo) continue;
         photo->PhotoImageObj()->SetPrintRendering(true);
         photo->DiscardDisplayed();
-        if (photo->IsEmptyFrame()) photo->SetVisible(false);
     }
+    HideEmptyFrames(objects);
+}
+
+std::vector<TDrawObject*> HideEmptyFrames(const std::vector<TDrawObject*>& objects) {
+    std::vector<TDrawObject*> hidden;
+    for (TDrawObject* o : objects)
+        if (const auto* photo = dynamic_cast<TLOAlbumPhoto*>(o);
+            photo && photo->Visible() && photo->IsEmptyFrame()) {
+            o->SetVisible(false);
+            hidden.push_back(o);
+        }
+    return hidden;
 }
 
 void RegisterAlbumPhotoClasses() {

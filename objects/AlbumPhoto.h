@@ -145,5 +145,8 @@ private:
 // Switches every album photo of `objects` to print rendering; photos without a picture
 // are made invisible.
 void SwitchToPrintRendering(const std::vector<TDrawObject*>& objects);
+// Empty photo frames are an editing aid and do not print: hides the visible ones among
+// `objects` and returns them.
+std::vector<TDrawObject*> HideEmptyFrames(const std::vector<TDrawObject*>& objects);
 
 void RegisterAlbumPhotoClasses();
